@@ -1,0 +1,234 @@
+#include "minefield.h"
+
+#include "platform/randomsource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Turns a position in twips into a cell index: round to the nearest whole
+// twip (halves to the even neighbour), then divide, truncating toward zero.
+// Gives false for a position that is not a number.
+bool positionToCell(Single &value, Integer cellSize)
+{
+    if (!std::isfinite(value) || cellSize <= 0)
+        return false;
+    // Positions far outside the window are clamped; they fall outside the board either way.
+    const double rounded = std::clamp<double>(std::nearbyint(static_cast<double>(value)), -1e9, 1e9);
+    const long long quotient = static_cast<long long>(rounded) / cellSize;
+    value = static_cast<Single>(quotient);
+    return true;
+}
+
+} // namespace
+
+int MineField::usedColumns() const
+{
+    return std::clamp<int>(AreaWidth, 0, GridSize);
+}
+
+int MineField::usedRows() const
+{
+    return std::clamp<int>(AreaHeight, 0, GridSize);
+}
+
+void MineField::InitArea()
+{
+    bombNumber = 0;
+    Score = 0;
+    RandomSource &random = platform::randomSource();
+    const int rows = usedRows();
+    const int columns = usedColumns();
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const Single r = random.next();
+            if (r > BombRatio) {
+                Area[x][y] = CellSafe;
+            } else {
+                Area[x][y] = CellBomb;
+                ++bombNumber;  // at most 10,000
+            }
+        }
+    }
+    toTest = int16::sub(int16::mul(static_cast<Integer>(rows), static_cast<Integer>(columns)), bombNumber);
+    repaintWindow();
+    statusBar_Update();
+}
+
+bool MineField::IsABomb(const Integer &X, const Integer &Y) const
+{
+    return (Area[X][Y] & 1) != 0;
+}
+
+void MineField::CountBombsAround(const Integer &x, const Integer &y, Integer &count) const
+{
+    const int w = usedColumns();
+    const int h = usedRows();
+    const auto bombAt = [this](int c, int r) {
+        const Integer ci = static_cast<Integer>(c), ri = static_cast<Integer>(r);
+        return IsABomb(ci, ri) ? 1 : 0;
+    };
+    int n = 0;
+    if (x - 1 >= 0 && y - 1 >= 0) n += bombAt(x - 1, y - 1);
+    if (x - 1 >= 0) n += bombAt(x - 1, y);
+    if (x - 1 >= 0 && y + 1 < h) n += bombAt(x - 1, y + 1);
+    if (x + 1 < w && y - 1 >= 0) n += bombAt(x + 1, y - 1);
+    if (x + 1 < w) n += bombAt(x + 1, y);
+    if (x + 1 < w && y + 1 < h) n += bombAt(x + 1, y + 1);
+    if (y - 1 >= 0) n += bombAt(x, y - 1);
+    if (y + 1 < h) n += bombAt(x, y + 1);
+    count = static_cast<Integer>(n);
+}
+
+Integer MineField::bombsAround(Integer column, Integer row) const
+{
+    Integer n = 0;
+    CountBombsAround(column, row, n);
+    return n;
+}
+
+QString MineField::statusText() const
+{
+    return QStringLiteral("Votre score est de : ") + QString::number(Score)
+           + QStringLiteral(" - Il reste ") + QString::number(bombNumber)
+           + QStringLiteral(" bombes.");
+}
+
+void MineField::statusBar_Update()
+{
+    showStatus(statusText());
+}
+
+void MineField::ClickCell(Integer button, Integer shift, Single &x, Single &y)
+{
+    Q_UNUSED(shift);
+    if (!gameInProgress())
+        return;
+    if (!positionToCell(x, ButtonWidth) || !positionToCell(y, ButtonHeight))
+        return;
+    if (!(x >= 0 && x <= usedColumns() - 1 && y >= 0 && y <= usedRows() - 1))
+        return;
+    const Integer column = static_cast<Integer>(x);
+    const Integer row = static_cast<Integer>(y);
+    if (resolveRelease(button, column, row)) {
+        Single c = column, r = row;
+        RevealAround(c, r);
+        finishOpenedCell();
+    }
+}
+
+bool MineField::resolveRelease(Integer button, Integer column, Integer row)
+{
+    Integer &cell = Area[column][row];
+    if (cell == CellOpen) {
+        soundBeep();
+        return false;
+    }
+    if (button == LeftButton) {
+        if (IsABomb(column, row)) {
+            lose(QStringLiteral("img_bomb"), column, row);
+            return false;
+        }
+        cell = CellOpen;
+        toTest = int16::sub(toTest, 1);
+        Integer n = 0;
+        CountBombsAround(column, row, n);
+        if (n == 0)
+            return true;  // the caller opens the neighbourhood, then finishes the cell
+        finishOpenedCell();
+        return false;
+    }
+    if (button == RightButton) {
+        if (IsABomb(column, row)) {
+            cell = CellFlagged;
+            bombNumber = int16::decrementSaturated(bombNumber);
+            statusBar_Update();
+            if (toTest == 0) {
+                PaintBoard();
+                showMessage(QStringLiteral("You are the best"));
+                EndGame();
+            }
+            PaintBoard();
+            return false;
+        }
+        Integer n = 0;
+        CountBombsAround(column, row, n);
+        lose(QStringLiteral("img_") + QString::number(n), column, row);
+        return false;
+    }
+    PaintBoard();
+    return false;
+}
+
+void MineField::finishOpenedCell()
+{
+    Score = int16::add(Score, 1);
+    statusBar_Update();
+    PaintBoard();
+}
+
+void MineField::lose(const QString &tile, Integer column, Integer row)
+{
+    PaintTile(tile, static_cast<Single>(column) * ButtonWidth, static_cast<Single>(row) * ButtonHeight);
+    showMessage(QStringLiteral("Perdu"));
+    EndGame();
+}
+
+// Opens the neighbourhood of (column, row), a cell just opened with no bomb
+// around it, by one simulated left release per neighbour. A neighbour opened
+// with no bomb around it has its own neighbourhood opened at once, depth first,
+// before the remaining neighbours of the outer cell: the work list below keeps
+// exactly that order without nesting calls, so the deepest opening (10,000
+// levels on a 100 x 100 board) needs no stack.
+void MineField::RevealAround(Single &column, Single &row)
+{
+    struct Frame
+    {
+        Integer c;
+        Integer r;
+        int next;  // next neighbour to consider, 0..8
+    };
+
+    const int w = usedColumns();
+    const int h = usedRows();
+    // The neighbours in visiting order, as offsets.
+    static constexpr int dc[8] = {-1, -1, -1, +1, +1, +1, 0, 0};
+    static constexpr int dr[8] = {0, -1, +1, 0, -1, +1, +1, -1};
+
+    std::vector<Frame> work;
+    work.push_back({static_cast<Integer>(column), static_cast<Integer>(row), 0});
+    while (!work.empty()) {
+        Frame &frame = work.back();
+        int nc = 0, nr = 0;
+        bool found = false;
+        while (frame.next < 8 && !found) {
+            const int i = frame.next++;
+            nc = frame.c + dc[i];
+            nr = frame.r + dr[i];
+            found = nc >= 0 && nc < w && nr >= 0 && nr < h;
+        }
+        if (!found) {
+            // Every neighbour visited: the release that opened this cell goes on.
+            const bool outermost = work.size() == 1;
+            work.pop_back();
+            if (!outermost)
+                finishOpenedCell();
+            continue;
+        }
+        // The simulated release, through the same steps as a real one.
+        if (!gameInProgress())
+            continue;
+        Single x = static_cast<Single>(nc) * ButtonWidth;
+        Single y = static_cast<Single>(nr) * ButtonHeight;
+        if (!positionToCell(x, ButtonWidth) || !positionToCell(y, ButtonHeight))
+            continue;
+        if (!(x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1))
+            continue;
+        const Integer c = static_cast<Integer>(x);
+        const Integer r = static_cast<Integer>(y);
+        if (resolveRelease(LeftButton, c, r))
+            work.push_back({c, r, 0});
+    }
+}

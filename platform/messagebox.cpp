@@ -1,0 +1,49 @@
+#include "messagebox.h"
+
+#include <QMessageBox>
+
+MessageAnswer MessageBoxes::show(const MessageRequest &request)
+{
+    QMessageBox box(request.parent);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    box.setTextFormat(Qt::PlainText);
+    if (request.buttons == MessageRequest::Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+namespace platform {
+namespace {
+MessageBoxes *current = nullptr;
+}
+
+MessageBoxes &messageBoxes()
+{
+    static MessageBoxes toolkit;
+    return current ? *current : toolkit;
+}
+
+void setMessageBoxes(MessageBoxes *boxes)
+{
+    current = boxes;
+}
+
+void inform(QWidget *parent, const QString &text, const QString &title)
+{
+    messageBoxes().show({parent, text, title, MessageRequest::Buttons::Ok});
+}
+
+bool askYesNo(QWidget *parent, const QString &text, const QString &title)
+{
+    return messageBoxes().show({parent, text, title, MessageRequest::Buttons::YesNo})
+           == MessageAnswer::Yes;
+}
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Modal message boxes: a text, a title, OK alone or Yes and No (Yes the
+// default), no icon. Tests replace the implementation to answer by script.
+struct MessageRequest
+{
+    enum class Buttons { Ok, YesNo };
+
+    QWidget *parent = nullptr;
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+};
+
+enum class MessageAnswer { Ok, Yes, No };
+
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    virtual MessageAnswer show(const MessageRequest &request);
+};
+
+namespace platform {
+MessageBoxes &messageBoxes();
+// nullptr restores the toolkit's message boxes.
+void setMessageBoxes(MessageBoxes *boxes);
+
+// Shorthands for the two forms the game uses.
+void inform(QWidget *parent, const QString &text, const QString &title);
+bool askYesNo(QWidget *parent, const QString &text, const QString &title);
+}

@@ -1,0 +1,90 @@
+#include "scripted.h"
+
+ScriptedRandom::ScriptedRandom(Single fallback) : m_fallback(fallback)
+{
+    platform::setRandomSource(this);
+}
+
+ScriptedRandom::~ScriptedRandom()
+{
+    if (&platform::randomSource() == this)
+        platform::setRandomSource(nullptr);
+}
+
+void ScriptedRandom::push(std::initializer_list<Single> values)
+{
+    m_values.insert(m_values.end(), values.begin(), values.end());
+}
+
+void ScriptedRandom::push(Single value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_values.push_back(value);
+}
+
+void ScriptedRandom::pushLayout(const QStringList &rows)
+{
+    for (const QString &row : rows)
+        for (QChar ch : row)
+            m_values.push_back(ch == QLatin1Char('B') ? 0.0f : 0.999f);
+}
+
+Single ScriptedRandom::next()
+{
+    ++draws;
+    if (m_values.empty())
+        return m_fallback;
+    const Single v = m_values.front();
+    m_values.pop_front();
+    return v;
+}
+
+CountingBeeper::CountingBeeper()
+{
+    platform::setBeeper(this);
+}
+
+CountingBeeper::~CountingBeeper()
+{
+    if (&platform::beeper() == this)
+        platform::setBeeper(nullptr);
+}
+
+void CountingBeeper::beep()
+{
+    ++count;
+    if (onBeep)
+        onBeep();
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes()
+{
+    platform::setMessageBoxes(this);
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
+{
+    if (&platform::messageBoxes() == this)
+        platform::setMessageBoxes(nullptr);
+}
+
+MessageAnswer ScriptedMessageBoxes::show(const MessageRequest &request)
+{
+    shown.append(request);
+    if (whileOpen)
+        whileOpen(request);
+    if (!answers.empty()) {
+        const MessageAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return request.buttons == MessageRequest::Buttons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+}
+
+QStringList ScriptedMessageBoxes::texts() const
+{
+    QStringList out;
+    for (const MessageRequest &r : shown)
+        out << r.text;
+    return out;
+}
