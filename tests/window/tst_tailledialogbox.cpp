@@ -1,0 +1,292 @@
+#include "window/tailledialogbox.h"
+#include "window/vorandelform.h"
+
+#include "platform/scripted.h"
+#include "platform/twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class tst_TailleDialogBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void conversion_data();
+    void conversion();
+    void design();
+    void loadShowsSizeInForce();
+    void okApplies_data();
+    void okApplies();
+    void badTextStaysOpen_data();
+    void badTextStaysOpen();
+    void cancelKeepsEverything_data();
+    void cancelKeepsEverything();
+
+private:
+    void endGame() { m_form->EndGame(); }
+    QStringList layout() const;
+
+    ScriptedRandom *m_random = nullptr;
+    ScriptedMessageBoxes *m_boxes = nullptr;
+    VorandelForm *m_form = nullptr;
+};
+
+void tst_TailleDialogBox::init()
+{
+    m_random = new ScriptedRandom(0.9f);
+    m_boxes = new ScriptedMessageBoxes;
+    m_form = new VorandelForm;
+    m_boxes->shown.clear();
+}
+
+void tst_TailleDialogBox::cleanup()
+{
+    delete m_form;
+    delete m_boxes;
+    delete m_random;
+}
+
+QStringList tst_TailleDialogBox::layout() const
+{
+    QStringList rows;
+    for (int r = 0; r < m_form->AreaHeight; ++r) {
+        QString row;
+        for (int c = 0; c < m_form->AreaWidth; ++c)
+            row += QString::number(m_form->cellCode(c, r));
+        rows << row;
+    }
+    return rows;
+}
+
+void tst_TailleDialogBox::conversion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");  // 0: refused
+
+    QTest::newRow("plain") << "15" << 15;
+    QTest::newRow("blanks around") << " 15 " << 15;
+    QTest::newRow("tabs around") << "\t42\t" << 42;
+    QTest::newRow("plus sign") << "+7" << 7;
+    QTest::newRow("sign then blanks inside is not a number") << "+ 7" << 0;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("smallest") << "1" << 1;
+    QTest::newRow("largest") << "100" << 100;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("blanks only") << "   " << 0;
+    QTest::newRow("plus alone") << "+" << 0;
+    QTest::newRow("minus alone") << "-" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("minus zero") << "-0" << 0;
+    QTest::newRow("minus one") << "-1" << 0;
+    QTest::newRow("101") << "101" << 0;
+    QTest::newRow("32767") << "32767" << 0;
+    QTest::newRow("32768") << "32768" << 0;
+    QTest::newRow("-32769") << "-32769" << 0;
+    QTest::newRow("fraction with a point") << "1.5" << 0;
+    QTest::newRow("fraction with a comma") << "1,5" << 0;
+    QTest::newRow("whole number with a point") << "10.0" << 0;
+    QTest::newRow("exponent") << "1e2" << 0;
+    QTest::newRow("hexadecimal") << "0x10" << 0;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("digits then letters") << "12abc" << 0;
+    QTest::newRow("two numbers") << "1 5" << 0;
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("\u0661\u0662") << 0;
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uff11\uff12") << 0;
+    QTest::newRow("superscript two") << QString::fromUtf8("\u00b2") << 0;
+    QTest::newRow("a million digits") << QString(1000000, QLatin1Char('9')) << 0;
+    QTest::newRow("a million zeros, then 5") << QString(1000000, QLatin1Char('0')) + "5" << 5;
+    QTest::newRow("a million blanks around 9") << QString(500000, QLatin1Char(' ')) + "9" + QString(500000, QLatin1Char(' ')) << 9;
+}
+
+void tst_TailleDialogBox::conversion()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    const std::optional<Integer> value = TailleDialogBox::convertSide(text);
+    QCOMPARE(value.has_value(), expected != 0);
+    if (value)
+        QCOMPARE(int(*value), expected);
+}
+
+void tst_TailleDialogBox::design()
+{
+    TailleDialogBox dialog(m_form);
+    const double tpp = twips::perPixel(m_form);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Changer la taille de l'aire de jeu"));
+    QCOMPARE(dialog.size(), twips::size(6030, 1365, tpp));
+    QCOMPARE(dialog.Frame1->title(), QStringLiteral("Tailles"));
+    QCOMPARE(dialog.Label1->text(), QStringLiteral("Veuillez saisir votre largeur"));
+    QCOMPARE(dialog.Label2->text(), QStringLiteral("Veuillez saisir votre hauteur"));
+    QCOMPARE(dialog.OKButton->text(), QStringLiteral("OK"));
+    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("Cancel"));
+    QCOMPARE(dialog.OKButton->geometry(), twips::rect(4680, 240, 1215, 375, tpp));
+    QCOMPARE(dialog.CancelButton->geometry(), twips::rect(4680, 840, 1215, 375, tpp));
+    QCOMPARE(dialog.WidthTextBox->parentWidget(), dialog.Frame1);
+    QCOMPARE(dialog.WidthTextBox->geometry(), twips::rect(2640, 360, 1575, 285, tpp));
+    QCOMPARE(dialog.HeightTextBox->geometry(), twips::rect(2640, 720, 1575, 285, tpp));
+    QVERIFY(dialog.OKButton->isDefault());
+    QCOMPARE(dialog.WidthTextBox->maxLength(), 32767);  // the toolkit's largest: no limit of ours
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.WidthTextBox);
+    QList<QWidget *> chain;
+    for (int i = 0; i < 4; ++i) {
+        chain << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(chain, (QList<QWidget *>{dialog.WidthTextBox, dialog.HeightTextBox, dialog.OKButton, dialog.CancelButton}));
+    QCOMPARE(QApplication::focusWidget(), dialog.WidthTextBox);
+}
+
+void tst_TailleDialogBox::loadShowsSizeInForce()
+{
+    endGame();
+    {
+        TailleDialogBox dialog(m_form);
+        QCOMPARE(dialog.WidthTextBox->text(), QStringLiteral("20"));
+        QCOMPARE(dialog.HeightTextBox->text(), QStringLiteral("10"));
+        dialog.WidthTextBox->setText("33");
+        dialog.HeightTextBox->setText(" 44 ");
+        dialog.OKButton->click();
+    }
+    TailleDialogBox again(m_form);
+    QCOMPARE(again.WidthTextBox->text(), QStringLiteral("33"));
+    QCOMPARE(again.HeightTextBox->text(), QStringLiteral("44"));
+}
+
+void tst_TailleDialogBox::okApplies_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::newRow("unchanged still lays out anew") << "20" << "10" << 20 << 10;
+    QTest::newRow("blanks around 15") << " 15 " << "8" << 15 << 8;
+    QTest::newRow("largest board") << "100" << "100" << 100 << 100;
+    QTest::newRow("smallest board") << "1" << "1" << 1 << 1;
+}
+
+void tst_TailleDialogBox::okApplies()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(int, w);
+    QFETCH(int, h);
+
+    endGame();
+    const int draws = m_random->draws;
+    TailleDialogBox dialog(m_form);
+    dialog.WidthTextBox->setText(width);
+    dialog.HeightTextBox->setText(height);
+    dialog.show();
+    QTest::keyClick(dialog.HeightTextBox, Qt::Key_Return);  // Enter presses OK
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(int(m_form->AreaWidth), w);
+    QCOMPARE(int(m_form->AreaHeight), h);
+    QCOMPARE(int(m_form->OldAreaWidth), w);
+    QCOMPARE(int(m_form->OldAreaHeight), h);
+    QCOMPARE(m_random->draws - draws, w * h);  // a new field was laid out
+    QVERIFY(m_form->NouvelleMenuItem->isEnabled());  // still between games
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void tst_TailleDialogBox::badTextStaysOpen_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("widthFocused");
+
+    QTest::newRow("empty width") << "" << "10" << TailleDialogBox::WidthError << true;
+    QTest::newRow("zero width") << "0" << "10" << TailleDialogBox::WidthError << true;
+    QTest::newRow("101 height") << "20" << "101" << TailleDialogBox::HeightError << false;
+    QTest::newRow("negative height") << "20" << "-3" << TailleDialogBox::HeightError << false;
+    QTest::newRow("fraction width") << "12.5" << "10" << TailleDialogBox::WidthError << true;
+    QTest::newRow("both bad: width first") << "x" << "y" << TailleDialogBox::WidthError << true;
+    QTest::newRow("beyond 16 bits") << "20" << "99999999999" << TailleDialogBox::HeightError << false;
+}
+
+void tst_TailleDialogBox::badTextStaysOpen()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, message);
+    QFETCH(bool, widthFocused);
+
+    endGame();
+    const QStringList field = layout();
+    const int draws = m_random->draws;
+    TailleDialogBox dialog(m_form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.WidthTextBox->setText(width);
+    dialog.HeightTextBox->setText(height);
+    dialog.OKButton->click();
+
+    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->shown.first().title, QStringLiteral("Vorandel"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), widthFocused ? dialog.WidthTextBox : dialog.HeightTextBox);
+    QCOMPARE(int(m_form->AreaWidth), 20);
+    QCOMPARE(int(m_form->AreaHeight), 10);
+    QCOMPARE(int(m_form->OldAreaWidth), 20);
+    QCOMPARE(m_random->draws, draws);
+    QCOMPARE(layout(), field);
+
+    // Corrected, it goes through.
+    dialog.WidthTextBox->setText("30");
+    dialog.HeightTextBox->setText("12");
+    dialog.OKButton->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(int(m_form->AreaWidth), 30);
+    QCOMPARE(int(m_form->AreaHeight), 12);
+}
+
+void tst_TailleDialogBox::cancelKeepsEverything_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close box") << "close";
+}
+
+void tst_TailleDialogBox::cancelKeepsEverything()
+{
+    QFETCH(QString, how);
+    endGame();
+    const QStringList field = layout();
+    const QSize size = m_form->size();
+    const int draws = m_random->draws;
+
+    TailleDialogBox dialog(m_form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.WidthTextBox->setText("50");
+    if (how == "cancel")
+        dialog.CancelButton->click();
+    else if (how == "escape")
+        QTest::keyClick(dialog.WidthTextBox, Qt::Key_Escape);
+    else
+        dialog.close();
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(int(m_form->AreaWidth), 20);
+    QCOMPARE(m_form->size(), size);
+    QCOMPARE(m_random->draws, draws);
+    QCOMPARE(layout(), field);
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+QTEST_MAIN(tst_TailleDialogBox)
+#include "tst_tailledialogbox.moc"

@@ -1,0 +1,262 @@
+#include "vorandelform.h"
+
+#include "boardarea.h"
+#include "statuslabel.h"
+#include "tailledialogbox.h"
+
+#include "board/boardpainter.h"
+#include "platform/beeper.h"
+#include "platform/messagebox.h"
+#include "platform/randomsource.h"
+#include "platform/twips.h"
+
+#include <version.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+VorandelForm *VorandelForm::s_instance = nullptr;
+
+const QString VorandelForm::QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter ?");
+
+VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
+{
+    s_instance = this;
+    setObjectName(QStringLiteral("VorandelForm"));
+    setWindowTitle(QString::fromUtf8(vorandel::AppTitle));
+
+    m_board = new BoardArea(this);
+    QPalette pal = m_board->palette();
+    pal.setColor(QPalette::Window, boardBackground());
+    m_board->setPalette(pal);
+    setCentralWidget(m_board);
+
+    // The design caption, replaced by the status text before the window shows.
+    statusBar = new StatusLabel(QStringLiteral("La barre de status ") + QString(42, QLatin1Char('.')), m_board);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+
+    buildMenus();
+    Form_Load();
+}
+
+VorandelForm::~VorandelForm()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+VorandelForm *VorandelForm::instance()
+{
+    return s_instance;
+}
+
+double VorandelForm::twipsPerPixel() const
+{
+    return twips::perPixel(this);
+}
+
+void VorandelForm::buildMenus()
+{
+    const auto entry = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromUtf8(name));
+        action->setShortcut(keys);
+        // The shortcut works from anywhere in the main window, and the
+        // window's shortcuts are not also given to the menu bar's popups.
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+
+    JeuMenu = menuBar()->addMenu(QStringLiteral("&Jeu"));
+    JeuMenu->setObjectName(QStringLiteral("JeuMenu"));
+    NouvelleMenuItem = entry(JeuMenu, "NouvelleMenuItem", QStringLiteral("&Nouvelle partie"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    FinirMenuItem = entry(JeuMenu, "FinirMenuItem", QStringLiteral("&Finir la partie"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    TailleMenuItem = entry(JeuMenu, "TailleMenuItem", QStringLiteral("&Taille"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QuitterMenuItem = entry(JeuMenu, "QuitterMenuItem", QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    meneNiveau = menuBar()->addMenu(QStringLiteral("&Niveau"));
+    meneNiveau->setObjectName(QStringLiteral("meneNiveau"));
+    EasyMenuItem = entry(meneNiveau, "EasyMenuItem", QStringLiteral("&Facil"), QKeySequence(Qt::CTRL | Qt::Key_F1));
+    NormalMenuItem = entry(meneNiveau, "NormalMenuItem", QStringLiteral("&Normal"), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    HardMenuItem = entry(meneNiveau, "HardMenuItem", QStringLiteral("&Difficile"), QKeySequence(Qt::CTRL | Qt::Key_F3));
+    for (QAction *level : {EasyMenuItem, NormalMenuItem, HardMenuItem})
+        level->setCheckable(true);
+    NormalMenuItem->setChecked(true);
+
+    Scores = menuBar()->addMenu(QStringLiteral("&Scores"));
+    Scores->setObjectName(QStringLiteral("Scores"));
+    Consulter = entry(Scores, "Consulter", QStringLiteral("&Consulter"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    Zéro = entry(Scores, "Zéro", QStringLiteral("&Remise à zéro"), QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    AideMenu = menuBar()->addMenu(QStringLiteral("&Aide"));
+    AideMenu->setObjectName(QStringLiteral("AideMenu"));
+    AProposMenuItem = entry(AideMenu, "AProposMenuItem", QStringLiteral("&A propos du vorandel"), QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    connect(NouvelleMenuItem, &QAction::triggered, this, [this] { NewGame(); });
+    connect(FinirMenuItem, &QAction::triggered, this, [this] { EndGame(); });
+    connect(TailleMenuItem, &QAction::triggered, this, [this] { showSizeDialog(); });
+    connect(QuitterMenuItem, &QAction::triggered, this, [this] { close(); });
+    connect(EasyMenuItem, &QAction::triggered, this, [this] { setLevel(EasyMenuItem, 0.1f); });
+    connect(NormalMenuItem, &QAction::triggered, this, [this] { setLevel(NormalMenuItem, 0.2f); });
+    connect(HardMenuItem, &QAction::triggered, this, [this] { setLevel(HardMenuItem, 0.3f); });
+    connect(Consulter, &QAction::triggered, this, [this] { showScores(); });
+    connect(Zéro, &QAction::triggered, this, [this] { resetScores(); });
+    connect(AProposMenuItem, &QAction::triggered, this, [this] { showAbout(); });
+}
+
+void VorandelForm::Form_Load()
+{
+    AreaWidth = 20;
+    AreaHeight = 10;
+    OldAreaWidth = 0;
+    OldAreaHeight = 0;
+    ButtonWidth = 300;
+    ButtonHeight = 300;
+    BombRatio = 0.25f;
+    bombNumber = 0;
+    platform::randomSource().seedFromClock();
+    ChangeSize();
+    NewGame();
+    LoadTiles();
+}
+
+void VorandelForm::ChangeSize()
+{
+    // The window's size in twips, in checked 16-bit arithmetic. The frame
+    // allowances (120 across, 700 + 200 down for title bar, menu bar, frame
+    // and status line) stand for what the window system adds around the
+    // board; here the window system and the menu bar report their own sizes,
+    // so the client area is fitted to the board and the status line instead.
+    const Integer boardWidth = int16::mul(ButtonWidth, AreaWidth);
+    const Integer boardHeight = int16::mul(AreaHeight, ButtonHeight);
+    const Integer outerWidth = int16::add(boardWidth, 120);
+    const Integer outerHeight = int16::add(int16::add(boardHeight, 700), 200);
+    const Integer statusTop = int16::add(boardHeight, 10);
+    Q_UNUSED(outerHeight);
+
+    const double tpp = twipsPerPixel();
+    const int clientWidth = twips::toPixels(int16::sub(outerWidth, 120), tpp);
+    const int areaHeight = twips::toPixels(statusTop + StatusLineHeight, tpp);
+    const int menuHeight = menuBar()->sizeHint().height();
+    resize(clientWidth, menuHeight + areaHeight);
+
+    // The status line follows the width the window actually took.
+    const int statusWidth = qMax(width(), clientWidth);
+    statusBar->setGeometry(0, twips::toPixels(statusTop, tpp), statusWidth,
+                           twips::toPixels(StatusLineHeight, tpp));
+
+    OldAreaWidth = AreaWidth;
+    OldAreaHeight = AreaHeight;
+    InitArea();
+}
+
+void VorandelForm::NewGame()
+{
+    TailleMenuItem->setEnabled(false);
+    NouvelleMenuItem->setEnabled(false);
+    FinirMenuItem->setEnabled(true);
+    InitArea();
+}
+
+void VorandelForm::EndGame()
+{
+    TailleMenuItem->setEnabled(true);
+    FinirMenuItem->setEnabled(false);
+    NouvelleMenuItem->setEnabled(true);
+}
+
+void VorandelForm::LoadTiles()
+{
+    const QDir workingDirectory = QDir::current();
+    const QList<TileSet::Failure> failures = m_tiles.LoadTiles(workingDirectory);
+    if (!failures.isEmpty())
+        platform::inform(this, TileSet::failureMessage(failures, workingDirectory), windowTitle());
+}
+
+void VorandelForm::setLevel(QAction *chosen, Single ratio)
+{
+    BombRatio = ratio;
+    for (QAction *level : {EasyMenuItem, NormalMenuItem, HardMenuItem})
+        level->setChecked(level == chosen);
+}
+
+void VorandelForm::showSizeDialog()
+{
+    TailleDialogBox::showModal(this);
+}
+
+void VorandelForm::showScores()
+{
+}
+
+void VorandelForm::resetScores()
+{
+}
+
+void VorandelForm::showAbout()
+{
+}
+
+void VorandelForm::closeEvent(QCloseEvent *event)
+{
+    if (platform::askYesNo(this, QuitQuestion, windowTitle()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool VorandelForm::gameInProgress() const
+{
+    return !NouvelleMenuItem->isEnabled();
+}
+
+void VorandelForm::repaintWindow()
+{
+    m_overlay.shown = false;
+    m_board->update();
+}
+
+void VorandelForm::PaintBoard()
+{
+    // Scheduled, not drawn at once: the toolkit merges the requests of a whole
+    // opening into one paint.
+    m_board->update();
+}
+
+void VorandelForm::PaintTile(const QString &name, Single x, Single y)
+{
+    m_overlay = {true, name, x, y};
+    const double tpp = twipsPerPixel();
+    const QSize size = m_tiles.GetTile(name).size();
+    m_board->update(QRect(QPoint(twips::toPixels(x, tpp), twips::toPixels(y, tpp)), size));
+}
+
+void VorandelForm::paintBoardOn(QPainter &painter) const
+{
+    const double tpp = twipsPerPixel();
+    ::PaintBoard(painter, *this, m_tiles, tpp);
+    if (m_overlay.shown)
+        m_tiles.PaintTile(painter, m_overlay.name, m_overlay.x, m_overlay.y, tpp);
+}
+
+void VorandelForm::showStatus(const QString &text)
+{
+    statusBar->setText(text);
+}
+
+void VorandelForm::soundBeep()
+{
+    platform::beeper().beep();
+}
+
+void VorandelForm::showMessage(const QString &text)
+{
+    platform::inform(this, text, windowTitle());
+    // The tile of a losing click was drawn for the time of its message; from
+    // now on it stays only where that part of the window is not drawn again.
+    m_overlay.shown = false;
+}
