@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/settingsstore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Writes an INI store file as an administrator would, and makes every
+// default-constructed SettingsStore read it while the fixture lives.
+class IniFixture
+{
+public:
+    IniFixture(const QString &path, const QByteArray &text) : m_path(path)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            m_written = f.write(text) == text.size();
+        SettingsStore::setFileOverride(path);
+    }
+    ~IniFixture() { SettingsStore::setFileOverride(QString()); }
+
+    IniFixture(const IniFixture &) = delete;
+    IniFixture &operator=(const IniFixture &) = delete;
+
+    bool written() const { return m_written; }
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_written = false;
+};
