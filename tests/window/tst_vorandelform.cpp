@@ -33,6 +33,9 @@ private slots:
     void closeRequest_data();
     void closeRequest();
     void mouseReleaseReachesRules();
+    void losingTileShowsWhileMessageOpen_data();
+    void losingTileShowsWhileMessageOpen();
+    void openingCostsOnePaint();
 
 private:
     QAction *action(const char *name) const { return m_form->findChild<QAction *>(QString::fromUtf8(name)); }
@@ -341,6 +344,79 @@ void tst_VorandelForm::mouseReleaseReachesRules()
     QCOMPARE(m_beeper->count, beeps);
     QTest::mouseClick(m_form->boardArea(), Qt::MiddleButton, {}, QPoint(25, 25));
     QCOMPARE(m_beeper->count, beeps + 1);
+}
+
+void tst_VorandelForm::losingTileShowsWhileMessageOpen_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("tile");
+    QTest::newRow("left on a bomb") << 1 << "img_bomb";
+    QTest::newRow("right on a safe cell") << 2 << "img_1";
+}
+
+// The tile of a losing click is drawn on the window for the time of its
+// message; the cell keeps its code, and a later full redraw shows it covered.
+void tst_VorandelForm::losingTileShowsWhileMessageOpen()
+{
+    QFETCH(int, button);
+    QFETCH(QString, tile);
+
+    m_form->EndGame();
+    m_random->push(0.0f);          // (0, 0) holds a bomb
+    m_random->push(0.99f, 199);
+    m_form->NewGame();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    const QPoint cell = button == 1 ? QPoint(0, 0) : QPoint(1, 0);
+    const Integer codeBefore = m_form->cellCode(cell.x(), cell.y());
+
+    const QImage expected = m_form->tiles().GetTile(tile).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!expected.isNull());
+    const QRect tileRect(cell * 20, expected.size());
+    QImage whileOpen;
+    m_boxes->shown.clear();
+    m_boxes->whileOpen = [&](const MessageRequest &) {
+        whileOpen = m_form->boardArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTest::mouseClick(m_form->boardArea(), button == 1 ? Qt::LeftButton : Qt::RightButton, {}, cell * 20 + QPoint(10, 10));
+    m_boxes->whileOpen = nullptr;
+
+    QCOMPARE(m_boxes->texts(), QStringList{"Perdu"});
+    QCOMPARE(m_boxes->shown.first().title, QStringLiteral("Vorandel"));
+    QVERIFY(m_boxes->shown.first().buttons == MessageRequest::Buttons::Ok);
+    QCOMPARE(whileOpen.copy(tileRect), expected);
+    QCOMPARE(m_form->cellCode(cell.x(), cell.y()), codeBefore);
+    QVERIFY(m_form->NouvelleMenuItem->isEnabled());
+    const QImage after = m_form->boardArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(after.copy(tileRect) != expected);
+    QCOMPARE(after.pixel(cell.x() * 20 + 5, cell.y() * 20), qRgb(255, 255, 255));  // the covered figure's top edge
+}
+
+// Opening the whole board asks for a redraw per cell; the toolkit merges them.
+void tst_VorandelForm::openingCostsOnePaint()
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+
+    m_form->EndGame();
+    m_random->push(0.99f, 200);
+    m_form->NewGame();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QCoreApplication::processEvents();
+    m_form->boardArea()->installEventFilter(&counter);
+    QTest::mouseClick(m_form->boardArea(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(int(m_form->Score), 200);
+    QTRY_VERIFY(counter.paints >= 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 1);
 }
 
 QTEST_MAIN(tst_VorandelForm)
