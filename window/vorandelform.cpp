@@ -4,6 +4,7 @@
 #include "statuslabel.h"
 #include "tailledialogbox.h"
 
+#include "about/frmabout.h"
 #include "board/boardpainter.h"
 #include "platform/beeper.h"
 #include "platform/messagebox.h"
@@ -199,6 +200,7 @@ void VorandelForm::resetScores()
 
 void VorandelForm::showAbout()
 {
+    frmAbout::showModal(this);
 }
 
 void VorandelForm::closeEvent(QCloseEvent *event)
