@@ -1,0 +1,60 @@
+#pragma once
+
+// Drives the game from outside, as a user would: the game runs as its own
+// process under an X server, input goes through xdotool, and what the
+// window shows is read back from the X server's pixels.
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace e2e {
+
+// Runs xdotool with the arguments; gives its standard output, trimmed.
+QString xdotool(const QStringList &arguments, int *exitCode = nullptr);
+
+// Visible windows whose title matches the regular expression.
+QStringList visibleWindows(const QString &titleRegex);
+// Waits until `count` visible windows match; gives their ids ("" on time-out).
+QStringList waitForWindows(const QString &titleRegex, int count, int timeoutMs = 10000);
+// Waits until fewer than `count` visible windows match.
+bool waitForFewerWindows(const QString &titleRegex, int count, int timeoutMs = 10000);
+
+QRect windowGeometry(const QString &id);
+QImage grabWindow(const QString &id);
+QImage grabScreen();
+
+void focus(const QString &id);
+void key(const QString &id, const QString &keys);
+void type(const QString &id, const QString &text);
+void click(const QString &id, QPoint at, int button);
+
+// The game, started in a fresh working directory that holds the tiles.
+class Game
+{
+public:
+    Game();
+    ~Game();
+
+    bool start();
+    QString workingDirectory() const { return m_dir.path(); }
+    QString mainWindow() const { return m_window; }
+    QProcess &process() { return m_process; }
+
+    // The top of the board in the main window's pixels: the first row under
+    // the menu bar; -1 when no covered cell is found there.
+    int boardTop(const QImage &shot) const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_window;
+};
+
+// The ten tile pictures from the source tree, to recognise a cell.
+QList<QImage> referenceTiles();
+
+} // namespace e2e
