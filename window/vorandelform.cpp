@@ -7,6 +7,8 @@
 #include "about/frmabout.h"
 #include "board/boardpainter.h"
 #include "platform/beeper.h"
+#include "scores/identification.h"
+#include "scores/scoresdialogbox.h"
 #include "platform/messagebox.h"
 #include "platform/randomsource.h"
 #include "platform/twips.h"
@@ -168,6 +170,8 @@ void VorandelForm::EndGame()
     TailleMenuItem->setEnabled(true);
     FinirMenuItem->setEnabled(false);
     NouvelleMenuItem->setEnabled(true);
+    if (Score != 0)
+        Identification::run(this, *this);
 }
 
 void VorandelForm::LoadTiles()
@@ -192,10 +196,12 @@ void VorandelForm::showSizeDialog()
 
 void VorandelForm::showScores()
 {
+    ScoresDialogBox::showModeless(this);
 }
 
 void VorandelForm::resetScores()
 {
+    ScoresDialogBox::resetScores(this);
 }
 
 void VorandelForm::showAbout()
