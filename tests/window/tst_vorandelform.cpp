@@ -3,10 +3,13 @@
 #include "window/vorandelform.h"
 
 #include "platform/scripted.h"
+#include "scores/identification.h"
+#include "scores/scoresdialogbox.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 // Every test gets a fresh main window started with scripted services; the
@@ -36,6 +39,8 @@ private slots:
     void losingTileShowsWhileMessageOpen_data();
     void losingTileShowsWhileMessageOpen();
     void openingCostsOnePaint();
+    void endWithScoreAsksForNames_data();
+    void endWithScoreAsksForNames();
 
 private:
     QAction *action(const char *name) const { return m_form->findChild<QAction *>(QString::fromUtf8(name)); }
@@ -417,6 +422,48 @@ void tst_VorandelForm::openingCostsOnePaint()
     QTRY_VERIFY(counter.paints >= 1);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 1);
+}
+
+void tst_VorandelForm::endWithScoreAsksForNames_data()
+{
+    QTest::addColumn<int>("opened");
+    QTest::newRow("score 0 asks nothing") << 0;
+    QTest::newRow("score 1 asks for names") << 1;
+}
+
+// "Finir la partie" offers the cells opened so far as the score: with a
+// score the player is asked for names (declined here), without one not.
+void tst_VorandelForm::endWithScoreAsksForNames()
+{
+    QFETCH(int, opened);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    m_form->EndGame();
+    m_random->push(0.0f, 199);    // bombs everywhere but the last cell
+    m_random->push(0.99f);
+    m_form->NewGame();
+    if (opened) {
+        Single x = 19 * 300 + 10, y = 9 * 300 + 10;
+        m_form->ClickCell(1, 0, x, y);
+    }
+    QCOMPARE(int(m_form->Score), opened);
+
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        if (Identification *dialog = Identification::instance()) {
+            asked = dialog->isVisible() && dialog->isModal();
+            dialog->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        }
+    });
+    m_form->FinirMenuItem->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(asked, opened != 0);
+    QVERIFY(!Identification::instance());
+    QVERIFY(!ScoresDialogBox::instance());   // declined: no viewer either
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Vorandel.mdb"))));  // nothing stored
+    QVERIFY(m_form->NouvelleMenuItem->isEnabled());
+    QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
 }
 
 QTEST_MAIN(tst_VorandelForm)
