@@ -1,0 +1,116 @@
+#include "identification.h"
+
+#include "scoresdialogbox.h"
+#include "scorestore.h"
+
+#include "field/minefield.h"
+#include "platform/twips.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+QPointer<Identification> Identification::s_instance;
+
+Identification::Identification(QWidget *owner, const MineField &game)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_game(game)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Identification"));
+    setSizeGripEnabled(false);
+
+    const double tpp = twips::perPixel(this);
+    setFixedSize(twips::size(6030, 1320, tpp));
+
+    Frame1 = new QGroupBox(QStringLiteral("Identification"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twips::rect(120, 0, 5775, 1215, tpp));
+
+    Label3 = new QLabel(QStringLiteral("Entrez votre nom :"), Frame1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twips::rect(240, 360, 1455, 255, tpp));
+
+    Label4 = new QLabel(QStringLiteral("Entrez votre prénom :"), Frame1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(twips::rect(240, 840, 1695, 255, tpp));
+
+    // The text boxes and buttons belong to the dialog and lie in front of
+    // the frame.
+    nomTA = new QLineEdit(this);
+    nomTA->setObjectName(QStringLiteral("nomTA"));
+    nomTA->setGeometry(twips::rect(2040, 240, 2295, 375, tpp));
+
+    prenomTA = new QLineEdit(this);
+    prenomTA->setObjectName(QStringLiteral("prenomTA"));
+    prenomTA->setGeometry(twips::rect(2040, 720, 2295, 375, tpp));
+
+    // Names of any length are accepted; QLineEdit would stop at 32767.
+    for (QLineEdit *box : {nomTA, prenomTA})
+        box->setMaxLength(std::numeric_limits<int>::max());
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(twips::rect(4440, 240, 1215, 375, tpp));
+    OKButton->setDefault(true);
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(twips::rect(4440, 720, 1215, 375, tpp));
+
+    Frame1->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(nomTA, prenomTA);
+    setTabOrder(prenomTA, OKButton);
+    setTabOrder(OKButton, CancelButton);
+    nomTA->setFocus();
+
+    connect(OKButton, &QPushButton::clicked, this, &Identification::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &Identification::CancelButton_Click);
+}
+
+Identification *Identification::instance()
+{
+    return s_instance.data();
+}
+
+void Identification::run(QWidget *owner, const MineField &game)
+{
+    auto *dialog = new Identification(owner, game);
+    s_instance = dialog;
+    // The dialog deletes itself on close, so it is gone before the viewer
+    // opens and the next game's dialog starts with two empty boxes.
+    if (dialog->exec() == QDialog::Accepted)
+        ScoresDialogBox::showModal(owner);
+}
+
+void Identification::OKButton_Click()
+{
+    const QString nom = nomTA->text();
+    const QString prenom = prenomTA->text();
+    ScoreStore store;
+    if (!store.AppendScore(nom, prenom, m_game.Score, m_game.AreaWidth, m_game.AreaHeight)) {
+        // Nothing was stored: the dialog stays open with the names as
+        // typed, so that the player can try again or give up with Cancel.
+        store.reportError(this);
+        return;
+    }
+    accept();
+}
+
+void Identification::CancelButton_Click()
+{
+    reject();
+}
+
+void Identification::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();  // Cancel is no cancel button: Escape leaves the dialog open
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class MineField;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Asks the player for a family name and a first name at the end of a game
+// and records the game's score under them.
+class Identification : public QDialog
+{
+    Q_OBJECT
+public:
+    // Shows the dialog modally over owner for the game that has just ended.
+    // After OK has recorded the score, the score viewer is shown modally.
+    // Returns once the dialog, and any viewer it opened, have closed.
+    static void run(QWidget *owner, const MineField &game);
+
+    // The dialog now open, or nullptr.
+    static Identification *instance();
+
+    QGroupBox *Frame1;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLineEdit *nomTA;
+    QLineEdit *prenomTA;
+    QPushButton *OKButton;
+    QPushButton *CancelButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Identification(QWidget *owner, const MineField &game);
+
+    void OKButton_Click();
+    void CancelButton_Click();
+
+    static QPointer<Identification> s_instance;
+    const MineField &m_game;
+};

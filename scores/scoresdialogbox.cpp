@@ -1,0 +1,251 @@
+#include "scoresdialogbox.h"
+
+#include "recordbar.h"
+#include "scoresmodel.h"
+#include "scorestore.h"
+
+#include "platform/messagebox.h"
+#include "platform/twips.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QWindow>
+
+QPointer<ScoresDialogBox> ScoresDialogBox::s_instance;
+
+ScoresDialogBox::ScoresDialogBox(QWidget *parent, QWidget *owner)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_model(new ScoresModel(this)),
+      m_owner(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Affichage des scores"));
+    setSizeGripEnabled(false);
+
+    const double tpp = twips::perPixel(this);
+    setFixedSize(twips::size(6240, 3195, tpp));
+
+    MaGrille = new QTableView(this);
+    MaGrille->setObjectName(QStringLiteral("MaGrille"));
+    MaGrille->setGeometry(twips::rect(120, 120, 4695, 2895, tpp));
+    MaGrille->setModel(m_model);
+    MaGrille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MaGrille->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MaGrille->setSelectionMode(QAbstractItemView::SingleSelection);
+    MaGrille->setTabKeyNavigation(false);
+    MaGrille->setWordWrap(false);
+    MaGrille->verticalHeader()->setVisible(false);
+    // Fixed row heights: the view never measures the rows, however many.
+    MaGrille->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    MaGrille->verticalHeader()->setDefaultSectionSize(MaGrille->fontMetrics().height() + 4);
+    QHeaderView *header = MaGrille->horizontalHeader();
+    header->setMinimumSectionSize(1);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setFixedHeight(header->fontMetrics().height() + 6);
+    const int widths[] = {495, 1035, 1095, 705, 720};
+    for (int column = 0; column < 5; ++column)
+        header->resizeSection(column, twips::toPixels(widths[column], tpp));
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(twips::rect(4920, 120, 1215, 375, tpp));
+
+    ResetButton = new QPushButton(QStringLiteral("Remise à zéro"), this);
+    ResetButton->setObjectName(QStringLiteral("ResetButton"));
+    ResetButton->setGeometry(twips::rect(4920, 720, 1215, 375, tpp));
+
+    // Neither button is a default button: Enter presses the one that has
+    // the focus (see keyPressEvent), and never one the player is not on.
+    for (QPushButton *button : {OKButton, ResetButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    Source = new RecordBar(QStringLiteral("Adodc1"), this);
+    Source->setObjectName(QStringLiteral("Source"));
+    Source->setGeometry(twips::rect(4920, 2520, 1200, 495, tpp));
+    Source->setView(MaGrille);
+
+    setTabOrder(OKButton, MaGrille);
+    setTabOrder(MaGrille, ResetButton);
+    OKButton->setFocus();
+
+    connect(OKButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ResetButton, &QPushButton::clicked, this, &ScoresDialogBox::ResetButton_Click);
+}
+
+ScoresDialogBox::~ScoresDialogBox()
+{
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+}
+
+ScoresDialogBox *ScoresDialogBox::instance()
+{
+    return s_instance.data();
+}
+
+ScoresDialogBox *ScoresDialogBox::create(QWidget *parent, QWidget *owner)
+{
+    auto *viewer = new ScoresDialogBox(parent, owner);
+    if (!viewer->refresh()) {
+        const QString message = viewer->errorMessage();
+        delete viewer;
+        platform::inform(owner, message, QStringLiteral("Vorandel"));
+        return nullptr;
+    }
+    s_instance = viewer;
+    return viewer;
+}
+
+void ScoresDialogBox::showModeless(QWidget *owner)
+{
+    if (ScoresDialogBox *open = instance()) {
+        open->bringToFront();
+        return;
+    }
+    ScoresDialogBox *viewer = create(nullptr, owner);
+    if (!viewer)
+        return;
+    viewer->setModal(false);
+    // No parent, hence no automatic placement: centre it on the owner here.
+    viewer->adjustPosition(owner);
+    viewer->show();
+}
+
+void ScoresDialogBox::showModal(QWidget *owner)
+{
+    if (ScoresDialogBox *open = instance()) {
+        open->bringToFront();
+        return;
+    }
+    ScoresDialogBox *viewer = create(owner, owner);
+    if (!viewer)
+        return;
+    viewer->exec();  // deletes the viewer on close
+}
+
+void ScoresDialogBox::resetScores(QWidget *owner)
+{
+    if (ScoresDialogBox *open = instance()) {
+        open->ResetButton_Click();
+        return;
+    }
+    ScoreStore store;
+    if (!store.ClearScores())
+        store.reportError(owner);
+}
+
+void ScoresDialogBox::ResetButton_Click()
+{
+    ScoreStore store;
+    if (!store.ClearScores()) {
+        // Nothing was deleted, so the rows shown are still those of the table.
+        store.reportError(this);
+        return;
+    }
+    close();
+}
+
+bool ScoresDialogBox::refresh()
+{
+    ScoreStore store;
+    bool ok = false;
+    QList<ScoreRow> rows = store.ListScores(&ok);
+    m_error = store.errorMessage();
+    m_model->setRows(std::move(rows));
+    if (m_model->rowCount() > 0)
+        MaGrille->setCurrentIndex(m_model->index(0, 0));
+    return ok;
+}
+
+void ScoresDialogBox::refreshAndReport()
+{
+    if (refresh()) {
+        m_failureReported = false;
+        return;
+    }
+    // One message per failure: the message box itself deactivates and then
+    // reactivates the viewer, which must not bring the same message back.
+    if (!m_failureReported) {
+        m_failureReported = true;
+        platform::inform(this, m_error, QStringLiteral("Vorandel"));
+    }
+}
+
+void ScoresDialogBox::bringToFront()
+{
+    refreshAndReport();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void ScoresDialogBox::requestRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshPending = false;
+            refreshAndReport();
+        },
+        Qt::QueuedConnection);
+}
+
+void ScoresDialogBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Watch the window for being uncovered: the toolkit tells the window
+    // when part of it has become visible again.
+    if (!m_watchedWindow && windowHandle()) {
+        m_watchedWindow = windowHandle();
+        m_watchedWindow->installEventFilter(this);
+    }
+    // The first display was listed just before; later ones (after being
+    // minimised, say) list again.
+    if (m_shownOnce)
+        requestRefresh();
+    m_shownOnce = true;
+}
+
+bool ScoresDialogBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        requestRefresh();
+    return QDialog::event(event);
+}
+
+bool ScoresDialogBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_watchedWindow->isExposed())
+        requestRefresh();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ScoresDialogBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();  // no cancel button: Escape leaves the viewer open
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->window() == this) {
+            event->accept();
+            button->click();
+        } else {
+            event->ignore();
+        }
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/types.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// One row of the score table, with the values the database holds.
+struct ScoreRow
+{
+    qint64 Id = 0;
+    QString Nom;
+    QString Prenom;
+    qint64 Score = 0;
+    QString Niveau;
+
+    friend bool operator==(const ScoreRow &, const ScoreRow &) = default;
+};
+
+// The score table: the table Scores of the SQLite file "Vorandel.mdb" in a
+// directory (the working directory unless told otherwise).
+//
+// Every operation stands alone: it opens a connection of its own, runs its one
+// statement and closes and removes the connection again. A missing file is
+// created with its table on first use. A file that is there but is not a
+// database of ours is never written, truncated or replaced: the operation
+// fails and errorMessage() tells the player what went wrong and with which
+// file.
+class ScoreStore
+{
+public:
+    static const QString FileName;       // "Vorandel.mdb"
+    static constexpr int DefaultBusyTimeout = 5000;  // ms to wait for another copy of the game
+
+    explicit ScoreStore(const QDir &directory = QDir::current());
+
+    QString filePath() const { return m_path; }
+
+    // How long an operation waits for a lock held by another connection.
+    void setBusyTimeout(int milliseconds) { m_busyTimeout = milliseconds; }
+
+    // Appends one row: the names as typed, the score, and the board size as
+    // "width*height".
+    bool AppendScore(const QString &FamilyName, const QString &FirstName,
+                     Integer GameScore, Integer BoardWidth, Integer BoardHeight);
+    // Every row, highest score first. On failure: no rows, and *ok false.
+    QList<ScoreRow> ListScores(bool *ok = nullptr);
+    // Deletes every row.
+    bool ClearScores();
+
+    // The French text that explains the last failure; empty after a success.
+    QString errorMessage() const { return m_error; }
+    // Shows errorMessage() in a message box titled "Vorandel".
+    void reportError(QWidget *parent) const;
+
+private:
+    enum class Operation { Append, List, Clear };
+
+    bool prepareFile(Operation op);
+    bool createFile(Operation op);
+    void fail(Operation op, const QString &reason);
+
+    QString m_path;
+    int m_busyTimeout = DefaultBusyTimeout;
+    QString m_error;
+};

@@ -1,0 +1,39 @@
+// Appends rows to the score file of a directory from a process of its own:
+//   score_appender DIRECTORY TAG COUNT
+// appends COUNT rows with Nom = TAG, Prenom = 0 .. COUNT-1, Score = the same
+// number, on a 20*10 board. On the first failure the store's message box is
+// captured and written to standard output as its title, a newline and its
+// text, and the program exits with status 2.
+
+#include "platform/scripted.h"
+#include "scores/scorestore.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4) {
+        QTextStream(stderr) << "usage: score_appender DIRECTORY TAG COUNT\n";
+        return 64;
+    }
+    bool isNumber = false;
+    const int count = args.at(3).toInt(&isNumber);
+    if (!isNumber || count < 0 || count > 32767)
+        return 64;
+
+    ScriptedMessageBoxes boxes;
+    ScoreStore store{QDir(args.at(1))};
+    for (int i = 0; i < count; ++i) {
+        if (!store.AppendScore(args.at(2), QString::number(i), static_cast<Integer>(i), 20, 10)) {
+            store.reportError(nullptr);
+            QTextStream out(stdout);
+            for (const MessageRequest &request : boxes.shown)
+                out << request.title << '\n' << request.text << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,357 @@
+#include "scorefixture.h"
+
+#include "field/minefield.h"
+#include "platform/scripted.h"
+#include "platform/twips.h"
+#include "scores/identification.h"
+#include "scores/scoresdialogbox.h"
+#include "scores/scorestore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace scorefixture;
+
+namespace {
+
+// The numbers of a game that has just ended; the rules are not played here.
+class EndedGame : public MineField
+{
+public:
+    EndedGame(Integer score, Integer width, Integer height)
+    {
+        Score = score;
+        AreaWidth = width;
+        AreaHeight = height;
+    }
+
+protected:
+    bool gameInProgress() const override { return false; }
+    void repaintWindow() override {}
+    void PaintBoard() override {}
+    void PaintTile(const QString &, Single, Single) override {}
+    void showStatus(const QString &) override {}
+    void soundBeep() override {}
+    void showMessage(const QString &) override {}
+    void EndGame() override {}
+};
+
+// What the test saw of the viewer that OK opened.
+struct ViewerSeen
+{
+    bool shown = false;
+    bool modal = false;
+    bool identificationGone = false;
+    QStringList firstRow;
+};
+
+QStringList rowOf(const ScoresDialogBox *viewer, int row)
+{
+    QStringList out;
+    const QAbstractItemModel *model = viewer->MaGrille->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        out << model->index(row, column).data().toString();
+    return out;
+}
+
+// Closes a viewer opened modally once the test has looked at it.
+void watchForModalViewer(QObject *scope, ViewerSeen &seen)
+{
+    whenReady(scope, [] { return ScoresDialogBox::instance() && ScoresDialogBox::instance()->isVisible(); },
+              [&seen] {
+                  ScoresDialogBox *viewer = ScoresDialogBox::instance();
+                  flushDeletes();
+                  seen.shown = true;
+                  seen.modal = QApplication::activeModalWidget() == viewer;
+                  seen.identificationGone = Identification::instance() == nullptr;
+                  seen.firstRow = rowOf(viewer, 0);
+                  viewer->close();
+              },
+              3000, false);
+}
+
+bool isOpen()
+{
+    return Identification::instance() && Identification::instance()->isVisible();
+}
+
+QList<QWidget *> tabChain(QWidget *window)
+{
+    QList<QWidget *> chain;
+    QWidget *w = window;
+    do {
+        w = w->nextInFocusChain();
+        if (w != window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window))
+            chain << w;
+    } while (w != window);
+    return chain;
+}
+
+} // namespace
+
+class TestIdentification : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowAndControls();
+    void endings_data();
+    void endings();
+    void nextGameStartsWithEmptyBoxes();
+    void failedAppendKeepsTheNames();
+    void viewerAlreadyOpenWithoutModality();
+
+private:
+    // Owns the watches of a test; they end before the test's locals go.
+    std::unique_ptr<QObject> m_scope;
+    std::unique_ptr<WorkDir> m_work;
+    std::unique_ptr<QWidget> m_owner;
+};
+
+void TestIdentification::init()
+{
+    m_scope = std::make_unique<QObject>();
+    m_work = std::make_unique<WorkDir>();
+    m_owner = std::make_unique<QWidget>();
+    m_owner->resize(600, 400);
+    m_owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+}
+
+void TestIdentification::cleanup()
+{
+    m_scope.reset();
+    if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
+        viewer->close();
+    flushDeletes();
+    QVERIFY(!Identification::instance());
+    QVERIFY(!ScoresDialogBox::instance());
+    m_owner.reset();
+    m_work.reset();
+}
+
+void TestIdentification::windowAndControls()
+{
+    EndedGame game(5, 20, 10);
+    bool looked = false;
+    whenReady(m_scope.get(), isOpen, [&] {
+        Identification *dialog = Identification::instance();
+        looked = true;
+        auto check = [&] {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Identification"));
+            QVERIFY(dialog->isModal());
+            QCOMPARE(dialog->parentWidget(), m_owner.get());
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            if (twips::perPixel(dialog) == 15.0) {
+                QCOMPARE(dialog->size(), QSize(402, 88));
+                QCOMPARE(dialog->Frame1->geometry(), QRect(8, 0, 385, 81));
+                QCOMPARE(dialog->Label3->geometry(), QRect(16, 24, 97, 17));
+                QCOMPARE(dialog->Label4->geometry(), QRect(16, 56, 113, 17));
+                QCOMPARE(dialog->nomTA->geometry(), QRect(136, 16, 153, 25));
+                QCOMPARE(dialog->prenomTA->geometry(), QRect(136, 48, 153, 25));
+                QCOMPARE(dialog->OKButton->geometry(), QRect(296, 16, 81, 25));
+                QCOMPARE(dialog->CancelButton->geometry(), QRect(296, 48, 81, 25));
+            }
+            QCOMPARE(dialog->Frame1->title(), QStringLiteral("Identification"));
+            QCOMPARE(dialog->Label3->parentWidget(), dialog->Frame1);
+            QCOMPARE(dialog->Label4->parentWidget(), dialog->Frame1);
+            QCOMPARE(dialog->nomTA->parentWidget(), dialog);
+            QCOMPARE(dialog->Label3->text(), QStringLiteral("Entrez votre nom :"));
+            QCOMPARE(dialog->Label4->text(), QStringLiteral("Entrez votre prénom :"));
+            QCOMPARE(dialog->OKButton->text(), QStringLiteral("OK"));
+            QCOMPARE(dialog->CancelButton->text(), QStringLiteral("Cancel"));
+            QVERIFY(dialog->OKButton->isDefault());
+            QVERIFY(!dialog->CancelButton->isDefault());
+            QVERIFY(dialog->nomTA->text().isEmpty());
+            QVERIFY(dialog->prenomTA->text().isEmpty());
+            QVERIFY(dialog->nomTA->maxLength() > 100000);
+            QVERIFY(dialog->prenomTA->maxLength() > 100000);
+            QCOMPARE(dialog->focusWidget(), dialog->nomTA);
+            QCOMPARE(tabChain(dialog), (QList<QWidget *>{dialog->nomTA, dialog->prenomTA, dialog->OKButton,
+                                                         dialog->CancelButton}));
+        };
+        check();
+        dialog->CancelButton->click();
+    });
+    Identification::run(m_owner.get(), game);
+    QVERIFY(looked);
+}
+
+void TestIdentification::endings_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("prenom");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("OK clicked") << "L'Ours" << "Petit" << "click OK" << true;
+    QTest::newRow("OK with both boxes empty") << "" << "" << "click OK" << true;
+    QTest::newRow("Enter in the family name") << "Dupont" << "" << "Enter in nomTA" << true;
+    QTest::newRow("Enter in the first name") << "Dupont" << "Jean" << "Enter in prenomTA" << true;
+    QTest::newRow("Enter on Cancel") << "Dupont" << "Jean" << "Enter on CancelButton" << false;
+    QTest::newRow("Cancel clicked") << "Dupont" << "Jean" << "click Cancel" << false;
+    QTest::newRow("close box") << "Dupont" << "Jean" << "close box" << false;
+}
+
+void TestIdentification::endings()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, prenom);
+    QFETCH(QString, ending);
+    QFETCH(bool, stored);
+
+    EndedGame game(57, 40, 25);
+    ScriptedMessageBoxes boxes;
+    ViewerSeen seen;
+    bool escapeIgnored = false;
+    whenReady(m_scope.get(), isOpen, [&] {
+        Identification *dialog = Identification::instance();
+        QTest::keyClicks(dialog->nomTA, nom);
+        QTest::keyClicks(dialog->prenomTA, prenom);
+        // Escape first, whatever the ending: it must leave the dialog open.
+        QTest::keyClick(dialog->nomTA, Qt::Key_Escape);
+        escapeIgnored = dialog->isVisible();
+        watchForModalViewer(m_scope.get(), seen);
+        if (ending == "click OK") {
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        } else if (ending == "Enter in nomTA") {
+            QTest::keyClick(dialog->nomTA, Qt::Key_Return);
+        } else if (ending == "Enter in prenomTA") {
+            QTest::keyClick(dialog->prenomTA, Qt::Key_Enter);
+        } else if (ending == "Enter on CancelButton") {
+            dialog->activateWindow();
+            dialog->CancelButton->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog->CancelButton, Qt::Key_Return);
+        } else if (ending == "click Cancel") {
+            QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+        } else {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(dialog->windowHandle(), &close);  // as the window manager does
+        }
+    });
+    Identification::run(m_owner.get(), game);
+    flushDeletes();
+
+    QVERIFY(escapeIgnored);
+    QVERIFY(!Identification::instance());
+    QVERIFY(boxes.shown.isEmpty());
+    const QList<QVariantList> rows = storedRows(m_work->file());
+    if (stored) {
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (QVariantList{1, nom, prenom, 57, QStringLiteral("40*25")}));
+        QVERIFY(seen.shown);
+        QVERIFY(seen.modal);
+        QVERIFY(seen.identificationGone);
+        QCOMPARE(seen.firstRow, (QStringList{"1", nom, prenom, "57", "40*25"}));
+    } else {
+        QVERIFY(rows.isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!seen.shown);
+    }
+    QVERIFY(!ScoresDialogBox::instance());
+}
+
+void TestIdentification::nextGameStartsWithEmptyBoxes()
+{
+    EndedGame game(3, 20, 10);
+    ViewerSeen seen;
+    whenReady(m_scope.get(), isOpen, [&] {
+        QTest::keyClicks(Identification::instance()->nomTA, QStringLiteral("Martin"));
+        QTest::keyClicks(Identification::instance()->prenomTA, QStringLiteral("Paul"));
+        watchForModalViewer(m_scope.get(), seen);
+        Identification::instance()->OKButton->click();
+    });
+    Identification::run(m_owner.get(), game);
+    flushDeletes();
+    QVERIFY(seen.shown);
+
+    QStringList boxes{"unset"};
+    whenReady(m_scope.get(), isOpen, [&] {
+        boxes = {Identification::instance()->nomTA->text(), Identification::instance()->prenomTA->text()};
+        Identification::instance()->CancelButton->click();
+    });
+    Identification::run(m_owner.get(), game);
+    QCOMPARE(boxes, (QStringList{"", ""}));
+}
+
+void TestIdentification::failedAppendKeepsTheNames()
+{
+    const QByteArray foreign("Pas une base de données.\n");
+    writeFile(m_work->file(), foreign);
+    EndedGame game(12, 20, 10);
+    ScriptedMessageBoxes boxes;
+    ViewerSeen seen;
+    QStringList afterFailure;
+    whenReady(m_scope.get(), isOpen, [&] {
+        Identification *dialog = Identification::instance();
+        QTest::keyClicks(dialog->nomTA, QStringLiteral("L'Ours"));
+        QTest::keyClicks(dialog->prenomTA, QStringLiteral("Petit"));
+        watchForModalViewer(m_scope.get(), seen);
+        dialog->OKButton->click();
+        if (dialog->isVisible())
+            afterFailure = {dialog->nomTA->text(), dialog->prenomTA->text()};
+        dialog->CancelButton->click();
+    });
+    Identification::run(m_owner.get(), game);
+    flushDeletes();
+
+    QCOMPARE(afterFailure, (QStringList{"L'Ours", "Petit"}));
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
+    QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ")
+                                           + QDir::toNativeSeparators(m_work->file())));
+    QCOMPARE(bytesOf(m_work->file()), foreign);
+    QTest::qWait(50);
+    QVERIFY(!seen.shown);
+}
+
+void TestIdentification::viewerAlreadyOpenWithoutModality()
+{
+    {
+        ScoreStore store;
+        QVERIFY(store.AppendScore(QStringLiteral("Avant"), QStringLiteral("Moi"), 90, 20, 10));
+    }
+    ScoresDialogBox::showModeless(m_owner.get());
+    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+
+    EndedGame game(120, 30, 16);
+    bool blockedByViewer = false;
+    whenReady(m_scope.get(), isOpen, [&] {
+        QTest::keyClicks(Identification::instance()->nomTA, QStringLiteral("Durand"));
+        // A modal display of the open viewer would block here: the watch
+        // closes it and notes the fault.
+        whenReady(m_scope.get(), [] { return QApplication::activeModalWidget() != nullptr; },
+                  [&] {
+                      blockedByViewer = true;
+                      QApplication::activeModalWidget()->close();
+                  },
+                  1000, false);
+        Identification::instance()->OKButton->click();
+    });
+    Identification::run(m_owner.get(), game);
+    flushDeletes();
+    QTest::qWait(1100);
+
+    QVERIFY(!blockedByViewer);
+    QVERIFY(viewer);
+    QCOMPARE(ScoresDialogBox::instance(), viewer.data());
+    QVERIFY(viewer->isVisible());
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(rowOf(viewer, 0), (QStringList{"2", "Durand", "", "120", "30*16"}));
+    QCOMPARE(viewer->MaGrille->model()->rowCount(), 2);
+}
+
+QTEST_MAIN(TestIdentification)
+#include "tst_identification.moc"

@@ -1,0 +1,564 @@
+#include "scorefixture.h"
+
+#include "platform/scripted.h"
+#include "platform/twips.h"
+#include "scores/recordbar.h"
+#include "scores/scoresdialogbox.h"
+#include "scores/scorestore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QExposeEvent>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+using namespace scorefixture;
+
+namespace {
+
+QList<qint64> shownScores(const ScoresDialogBox *viewer)
+{
+    QList<qint64> out;
+    const QAbstractItemModel *model = viewer->MaGrille->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, 3).data().toLongLong();
+    return out;
+}
+
+QStringList shownRow(const ScoresDialogBox *viewer, int row)
+{
+    QStringList out;
+    const QAbstractItemModel *model = viewer->MaGrille->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        out << model->index(row, column).data().toString();
+    return out;
+}
+
+void append(const QString &nom, int score)
+{
+    ScoreStore store;
+    QVERIFY2(store.AppendScore(nom, QStringLiteral("Prénom"), static_cast<Integer>(score), 20, 10),
+             qPrintable(store.errorMessage()));
+}
+
+QList<QWidget *> tabChain(QWidget *window)
+{
+    QList<QWidget *> chain;
+    QWidget *w = window;
+    do {
+        w = w->nextInFocusChain();
+        if (w != window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window))
+            chain << w;
+    } while (w != window);
+    return chain;
+}
+
+} // namespace
+
+class TestScoresDialogBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowAndControls();
+    void listsTheTableBestFirst_data();
+    void listsTheTableBestFirst();
+    void consultTwiceKeepsOneViewer();
+    void resetButtonEmptiesAndCloses();
+    void menuReset_data();
+    void menuReset();
+    void keys_data();
+    void keys();
+    void listsAgainWhenUncoveredOrActivated_data();
+    void listsAgainWhenUncoveredOrActivated();
+    void navigationBarMovesTheCurrentRow();
+    void unusableFileIsReported_data();
+    void unusableFileIsReported();
+    void failedResetKeepsTheViewerOpen();
+    void modalViewerAfterScore();
+    void modalRequestWhileOpenWithoutModality();
+    void keepsTheProgramRunningAfterTheMainWindowCloses();
+    void largeTableListsQuickly();
+
+private:
+    // Owns the watches of a test; they end before the test's locals go.
+    std::unique_ptr<QObject> m_scope;
+    std::unique_ptr<WorkDir> m_work;
+    std::unique_ptr<QWidget> m_owner;
+};
+
+void TestScoresDialogBox::init()
+{
+    m_scope = std::make_unique<QObject>();
+    m_work = std::make_unique<WorkDir>();
+    m_owner = std::make_unique<QWidget>();
+    m_owner->resize(600, 400);
+    m_owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+}
+
+void TestScoresDialogBox::cleanup()
+{
+    m_scope.reset();
+    if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
+        viewer->close();
+    flushDeletes();
+    QVERIFY(!ScoresDialogBox::instance());
+    m_owner.reset();
+    m_work.reset();
+}
+
+void TestScoresDialogBox::windowAndControls()
+{
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    if (twips::perPixel(viewer) != 15.0)
+        QSKIP("pixel positions below are those of a 96 dpi screen");
+
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Affichage des scores"));
+    QCOMPARE(viewer->size(), QSize(416, 213));
+    QCOMPARE(viewer->minimumSize(), viewer->maximumSize());
+    const Qt::WindowFlags flags = viewer->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(viewer->testAttribute(Qt::WA_DeleteOnClose));
+
+    QCOMPARE(viewer->MaGrille->geometry(), QRect(8, 8, 313, 193));
+    QCOMPARE(viewer->OKButton->geometry(), QRect(328, 8, 81, 25));
+    QCOMPARE(viewer->ResetButton->geometry(), QRect(328, 48, 81, 25));
+    QCOMPARE(viewer->Source->geometry(), QRect(328, 168, 80, 33));
+    QCOMPARE(viewer->OKButton->text(), QStringLiteral("OK"));
+    QCOMPARE(viewer->ResetButton->text(), QStringLiteral("Remise à zéro"));
+    for (QPushButton *button : {viewer->OKButton, viewer->ResetButton}) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+
+    const QHeaderView *header = viewer->MaGrille->horizontalHeader();
+    const QStringList names{"Id", "Nom", "Prenom", "Score", "Niveau"};
+    const QList<int> widths{33, 69, 73, 47, 48};
+    QCOMPARE(viewer->MaGrille->model()->columnCount(), 5);
+    for (int column = 0; column < 5; ++column) {
+        QCOMPARE(viewer->MaGrille->model()->headerData(column, Qt::Horizontal).toString(), names[column]);
+        QCOMPARE(header->sectionSize(column), widths[column]);
+    }
+    QCOMPARE(viewer->MaGrille->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    QCOMPARE(viewer->Source->caption(), QStringLiteral("Adodc1"));
+    const QList<QToolButton *> moves{viewer->Source->firstButton(), viewer->Source->previousButton(),
+                                     viewer->Source->nextButton(), viewer->Source->lastButton()};
+    const QStringList texts{"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(moves[i]->text(), texts[i]);
+        QCOMPARE(moves[i]->focusPolicy(), Qt::NoFocus);
+    }
+    QCOMPARE(viewer->Source->focusPolicy(), Qt::NoFocus);
+
+    QCOMPARE(viewer->focusWidget(), viewer->OKButton);
+    QCOMPARE(tabChain(viewer), (QList<QWidget *>{viewer->OKButton, viewer->MaGrille, viewer->ResetButton}));
+
+    // Centred on its owner although it belongs to no window.
+    QVERIFY(!viewer->isModal());
+    QVERIFY(!viewer->parentWidget());
+    const QPoint offset = viewer->geometry().center() - m_owner->geometry().center();
+    QVERIFY2(offset.manhattanLength() < 40, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestScoresDialogBox::listsTheTableBestFirst_data()
+{
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QList<qint64>>("shown");
+    QTest::newRow("empty table") << QList<int>{} << QList<qint64>{};
+    QTest::newRow("12 then 57") << QList<int>{12, 57} << QList<qint64>{57, 12};
+    QTest::newRow("57 then 12") << QList<int>{57, 12} << QList<qint64>{57, 12};
+}
+
+void TestScoresDialogBox::listsTheTableBestFirst()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QList<qint64>, shown);
+    for (int score : stored)
+        append(QStringLiteral("L'Ours"), score);
+
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->MaGrille->horizontalHeader()->count(), 5);
+    QCOMPARE(shownScores(viewer), shown);
+    if (!shown.isEmpty()) {
+        const QString id = stored.first() == 57 ? QStringLiteral("1") : QStringLiteral("2");
+        QCOMPARE(shownRow(viewer, 0), (QStringList{id, "L'Ours", "Prénom", "57", "20*10"}));
+        QCOMPARE(viewer->MaGrille->currentIndex().row(), 0);
+    }
+}
+
+void TestScoresDialogBox::consultTwiceKeepsOneViewer()
+{
+    append(QStringLiteral("A"), 10);
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *first = ScoresDialogBox::instance();
+    QVERIFY(first);
+    append(QStringLiteral("B"), 20);
+    ScoresDialogBox::showModeless(m_owner.get());
+    QCOMPARE(ScoresDialogBox::instance(), first);
+    QCOMPARE(shownScores(first), (QList<qint64>{20, 10}));  // listed again by the second call
+
+    int viewers = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        viewers += qobject_cast<ScoresDialogBox *>(w) && w->isVisible();
+    QCOMPARE(viewers, 1);
+
+    // Closed, it is gone; the next display is a new viewer.
+    first->close();
+    flushDeletes();
+    QVERIFY(!ScoresDialogBox::instance());
+    ScoresDialogBox::showModeless(m_owner.get());
+    QVERIFY(ScoresDialogBox::instance());
+    QCOMPARE(shownScores(ScoresDialogBox::instance()), (QList<qint64>{20, 10}));
+}
+
+void TestScoresDialogBox::resetButtonEmptiesAndCloses()
+{
+    append(QStringLiteral("A"), 10);
+    append(QStringLiteral("B"), 20);
+    ScriptedMessageBoxes boxes;
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
+    QVERIFY(storedRows(m_work->file()).isEmpty());
+    flushDeletes();
+    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(boxes.shown.isEmpty());  // no question asked
+
+    ScoresDialogBox::showModeless(m_owner.get());
+    QVERIFY(ScoresDialogBox::instance());
+    QCOMPARE(shownScores(ScoresDialogBox::instance()), QList<qint64>{});
+}
+
+void TestScoresDialogBox::menuReset_data()
+{
+    QTest::addColumn<bool>("viewerOpen");
+    QTest::newRow("viewer closed") << false;
+    QTest::newRow("viewer open") << true;
+}
+
+void TestScoresDialogBox::menuReset()
+{
+    QFETCH(bool, viewerOpen);
+    append(QStringLiteral("A"), 10);
+    if (viewerOpen) {
+        ScoresDialogBox::showModeless(m_owner.get());
+        QVERIFY(ScoresDialogBox::instance());
+    }
+    ScriptedMessageBoxes boxes;
+    ScoresDialogBox::resetScores(m_owner.get());
+    flushDeletes();
+    QVERIFY(storedRows(m_work->file()).isEmpty());
+    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(boxes.shown.isEmpty());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->isVisible() && w != m_owner.get()));
+}
+
+void TestScoresDialogBox::keys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("clears");
+
+    QTest::newRow("Escape on OK") << "OKButton" << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Escape in the grid") << "MaGrille" << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Escape on reset") << "ResetButton" << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Return on OK") << "OKButton" << int(Qt::Key_Return) << true << false;
+    QTest::newRow("keypad Enter on OK") << "OKButton" << int(Qt::Key_Enter) << true << false;
+    QTest::newRow("Space on OK") << "OKButton" << int(Qt::Key_Space) << true << false;
+    QTest::newRow("Return in the grid") << "MaGrille" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Return on reset") << "ResetButton" << int(Qt::Key_Return) << true << true;
+}
+
+void TestScoresDialogBox::keys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    QFETCH(bool, clears);
+
+    append(QStringLiteral("A"), 10);
+    ScoresDialogBox::showModeless(m_owner.get());
+    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
+    QWidget *target = viewer->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    flushDeletes();
+    QCOMPARE(viewer.isNull(), closes);
+    if (!closes)
+        QVERIFY(viewer->isVisible());
+    QCOMPARE(storedRows(m_work->file()).isEmpty(), clears);
+}
+
+void TestScoresDialogBox::listsAgainWhenUncoveredOrActivated_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("uncovered") << "expose";
+    QTest::newRow("activated again") << "activation";
+    QTest::newRow("shown again") << "show";
+}
+
+void TestScoresDialogBox::listsAgainWhenUncoveredOrActivated()
+{
+    QFETCH(QString, trigger);
+    append(QStringLiteral("A"), 10);
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTest::qWait(50);
+
+    // Another copy of the game records a score meanwhile; the viewer does not
+    // know until it is shown again.
+    append(QStringLiteral("B"), 20);
+    QCoreApplication::processEvents();
+    QCOMPARE(shownScores(viewer), QList<qint64>{10});
+    viewer->Source->moveLast();
+
+    if (trigger == "expose") {
+        QExposeEvent exposed(QRegion(0, 0, 50, 50));
+        QCoreApplication::sendEvent(viewer->windowHandle(), &exposed);
+    } else if (trigger == "activation") {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCoreApplication::processEvents();
+        append(QStringLiteral("C"), 30);  // after the viewer lost the focus
+        viewer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+    } else {
+        viewer->hide();
+        QCoreApplication::processEvents();
+        viewer->show();
+    }
+    const QList<qint64> expected = trigger == "activation" ? QList<qint64>{30, 20, 10} : QList<qint64>{20, 10};
+    QTRY_COMPARE(shownScores(viewer), expected);
+    QCOMPARE(viewer->MaGrille->currentIndex().row(), 0);
+}
+
+void TestScoresDialogBox::navigationBarMovesTheCurrentRow()
+{
+    for (int score : {30, 20, 10})
+        append(QStringLiteral("N"), score);
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    RecordBar *bar = viewer->Source;
+    QCOMPARE(viewer->MaGrille->currentIndex().row(), 0);
+
+    const QList<std::pair<QToolButton *, int>> steps{
+        {bar->nextButton(), 1},     {bar->nextButton(), 2},  {bar->nextButton(), 2},  // stays on the last
+        {bar->previousButton(), 1}, {bar->firstButton(), 0}, {bar->previousButton(), 0},  // stays on the first
+        {bar->lastButton(), 2},
+    };
+    for (const auto &[button, row] : steps) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(viewer->MaGrille->currentIndex().row(), row);
+    }
+    QCOMPARE(viewer->focusWidget(), viewer->OKButton);  // the bar took no focus
+}
+
+void TestScoresDialogBox::unusableFileIsReported_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("consult") << "consult" << "Les scores n'ont pas pu être lus";
+    QTest::newRow("modal display") << "modal" << "Les scores n'ont pas pu être lus";
+    QTest::newRow("menu reset") << "reset" << "Les scores n'ont pas pu être effacés";
+}
+
+void TestScoresDialogBox::unusableFileIsReported()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, lead);
+    const QByteArray foreign("Ceci n'est pas une base de scores.\n");
+    writeFile(m_work->file(), foreign);
+
+    ScriptedMessageBoxes boxes;
+    bool viewerOpened = false;
+    whenReady(m_scope.get(), [] { return ScoresDialogBox::instance() != nullptr; },
+              [&] {
+                  viewerOpened = true;
+                  ScoresDialogBox::instance()->close();
+              },
+              1000, false);
+    if (entry == "consult")
+        ScoresDialogBox::showModeless(m_owner.get());
+    else if (entry == "modal")
+        ScoresDialogBox::showModal(m_owner.get());
+    else
+        ScoresDialogBox::resetScores(m_owner.get());
+    QTest::qWait(1100);
+
+    QVERIFY(!viewerOpened);
+    QVERIFY(!ScoresDialogBox::instance());
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
+    QCOMPARE(boxes.shown[0].parent, m_owner.get());
+    QVERIFY2(boxes.shown[0].text.startsWith(lead), qPrintable(boxes.shown[0].text));
+    QVERIFY(boxes.shown[0].text.contains(QDir::toNativeSeparators(m_work->file())));
+    QCOMPARE(bytesOf(m_work->file()), foreign);
+}
+
+void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
+{
+    append(QStringLiteral("A"), 10);
+    ScoresDialogBox::showModeless(m_owner.get());
+    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
+
+    // Another copy of the game holds the file while the player resets.
+    Db locker(m_work->file());
+    QVERIFY(locker.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    ScriptedMessageBoxes boxes;
+    QElapsedTimer waited;
+    waited.start();
+    QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
+    QVERIFY(waited.elapsed() >= 4000);  // it waited for the other copy first
+    QVERIFY(locker.exec(QStringLiteral("ROLLBACK")));
+    QTest::qWait(100);
+    flushDeletes();
+
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(boxes.shown.size(), 1);  // one message for one failure
+    QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("Les scores n'ont pas pu être effacés")),
+             qPrintable(boxes.shown[0].text));
+    QCOMPARE(storedRows(m_work->file()).size(), 1);
+
+    viewer->activateWindow();
+    QTRY_COMPARE(shownScores(viewer), QList<qint64>{10});  // the row is still there, and shown
+}
+
+void TestScoresDialogBox::modalViewerAfterScore()
+{
+    append(QStringLiteral("A"), 10);
+    append(QStringLiteral("B"), 57);
+    bool checked = false;
+    whenReady(m_scope.get(), [] { return ScoresDialogBox::instance() && ScoresDialogBox::instance()->isVisible(); },
+              [&] {
+                  ScoresDialogBox *viewer = ScoresDialogBox::instance();
+                  checked = viewer->isModal() && QApplication::activeModalWidget() == viewer
+                            && viewer->parentWidget() == m_owner.get()
+                            && shownScores(viewer) == QList<qint64>{57, 10};
+                  QTest::mouseClick(viewer->OKButton, Qt::LeftButton);
+              });
+    ScoresDialogBox::showModal(m_owner.get());
+    QVERIFY(checked);
+    QVERIFY(!ScoresDialogBox::instance());  // deleted when it closed
+}
+
+void TestScoresDialogBox::modalRequestWhileOpenWithoutModality()
+{
+    append(QStringLiteral("A"), 10);
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    append(QStringLiteral("B"), 20);
+
+    bool blocked = false;
+    whenReady(m_scope.get(), [] { return QApplication::activeModalWidget() != nullptr; },
+              [&] {
+                  blocked = true;
+                  QApplication::activeModalWidget()->close();
+              },
+              1000, false);
+    ScoresDialogBox::showModal(m_owner.get());  // returns at once
+    QTest::qWait(1100);
+    QVERIFY(!blocked);
+    QCOMPARE(ScoresDialogBox::instance(), viewer);
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(shownScores(viewer), (QList<qint64>{20, 10}));
+}
+
+void TestScoresDialogBox::keepsTheProgramRunningAfterTheMainWindowCloses()
+{
+    m_owner.reset();
+    QMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ScoresDialogBox::showModeless(&main);
+    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+
+    int lastWindowClosed = 0;
+    bool runningAfterMainClosed = false;
+    auto counter = connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastWindowClosed; });
+    QTimer closeMain, closeViewer, giveUp;
+    for (QTimer *t : {&closeMain, &closeViewer, &giveUp})
+        t->setSingleShot(true);
+    connect(&closeMain, &QTimer::timeout, [&] { main.close(); });
+    connect(&closeViewer, &QTimer::timeout, [&] {
+        runningAfterMainClosed = !main.isVisible() && lastWindowClosed == 0;
+        if (viewer)
+            viewer->close();
+    });
+    connect(&giveUp, &QTimer::timeout, [] { qApp->exit(1); });
+    closeMain.start(0);
+    closeViewer.start(300);
+    giveUp.start(5000);
+
+    const bool quitBefore = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(true);
+    const int status = QApplication::exec();  // ends when the last window has closed
+    QApplication::setQuitOnLastWindowClosed(quitBefore);
+    disconnect(counter);
+
+    QVERIFY(runningAfterMainClosed);
+    QCOMPARE(status, 0);
+    QCOMPARE(lastWindowClosed, 1);
+}
+
+void TestScoresDialogBox::largeTableListsQuickly()
+{
+    makeScoreFile(m_work->file());
+    {
+        Db db(m_work->file());
+        QVERIFY2(db.exec(QStringLiteral(
+                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
+                     "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
+                     "SELECT 'Nom ' || x, 'Prénom', (x * 7919) % 30000, '20*10' FROM n")),
+                 qPrintable(db.error()));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    const qint64 opening = clock.restart();
+    QVERIFY(viewer->refresh());
+    const qint64 listing = clock.elapsed();
+    qInfo("100000 rows: opened in %lld ms, listed again in %lld ms", opening, listing);
+    QCOMPARE(viewer->MaGrille->model()->rowCount(), 100000);
+    QCOMPARE(viewer->MaGrille->model()->index(0, 3).data().toInt(), 29999);
+    QVERIFY(opening < 5000);
+    QVERIFY(listing < 3000);
+}
+
+QTEST_MAIN(TestScoresDialogBox)
+#include "tst_scoresdialogbox.moc"

@@ -1,0 +1,417 @@
+#include "scorefixture.h"
+
+#include "platform/scripted.h"
+#include "scores/scorestore.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace scorefixture;
+
+namespace {
+
+enum class Op { Append, List, Clear };
+
+bool runOp(ScoreStore &store, Op op)
+{
+    switch (op) {
+    case Op::Append:
+        return store.AppendScore(QStringLiteral("Martin"), QStringLiteral("Paul"), 5, 20, 10);
+    case Op::List: {
+        bool ok = true;
+        const QList<ScoreRow> rows = store.ListScores(&ok);
+        // A failed listing that still hands out rows counts as a success
+        // here, so that the caller's check catches it.
+        return ok || !rows.isEmpty();
+    }
+    case Op::Clear:
+        return store.ClearScores();
+    }
+    return false;
+}
+
+QString leadOf(Op op)
+{
+    switch (op) {
+    case Op::Append: return QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ");
+    case Op::List: return QStringLiteral("Les scores n'ont pas pu être lus dans le fichier « ");
+    case Op::Clear: return QStringLiteral("Les scores n'ont pas pu être effacés dans le fichier « ");
+    }
+    return {};
+}
+
+const char *nameOf(Op op)
+{
+    switch (op) {
+    case Op::Append: return "append";
+    case Op::List: return "list";
+    case Op::Clear: return "clear";
+    }
+    return "";
+}
+
+const QString NotOurs = QStringLiteral("ce n'est pas un fichier de scores de Vorandel");
+const QString Damaged = QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
+const QString NoTable = QStringLiteral("il ne contient pas la table des scores attendue");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+
+class TestScoreStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appendStoresWhatWasTyped_data();
+    void appendStoresWhatWasTyped();
+    void listsBestScoreFirst();
+    void clearEmptiesAndIdsGoOn();
+    void missingFileIsCreated_data();
+    void missingFileIsCreated();
+    void unusableFileIsReportedAndLeftAlone_data();
+    void unusableFileIsReportedAndLeftAlone();
+    void fileDeniedToThePlayerIsReportedAndLeftAlone_data();
+    void fileDeniedToThePlayerIsReportedAndLeftAlone();
+    void twoProcessesAppendingLoseNothing();
+};
+
+void TestScoreStore::appendStoresWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("prenom");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("niveau");
+
+    QTest::newRow("apostrophe") << "L'Ours" << "Petit" << 57 << 20 << 10 << "20*10";
+    QTest::newRow("three quotes") << "'''" << "'''" << 3 << 20 << 10 << "20*10";
+    QTest::newRow("empty names") << "" << "" << 12 << 20 << 10 << "20*10";
+    QTest::newRow("null names") << QString() << QString() << 12 << 20 << 10 << "20*10";
+    QTest::newRow("width first") << "Dupont" << "Jean" << 7 << 40 << 25 << "40*25";
+    QTest::newRow("statement in a name") << "x'); DELETE FROM Scores; --" << "\"; DROP TABLE Scores" << 1 << 2
+                                         << 3 << "2*3";
+    QTest::newRow("accents and spaces") << " Lefèvre-Œuvray " << "Anaïs  Zoé" << 100 << 99 << 9 << "99*9";
+    QTest::newRow("largest numbers") << "Max" << "Imum" << 32767 << 100 << 100 << "100*100";
+}
+
+void TestScoreStore::appendStoresWhatWasTyped()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, prenom);
+    QFETCH(int, score);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, niveau);
+
+    WorkDir work;
+    ScoreStore store;
+    QCOMPARE(store.filePath(), work.file());
+    QVERIFY2(store.AppendScore(QStringLiteral("Témoin"), QStringLiteral("Avant"), 1, 20, 10),
+             qPrintable(store.errorMessage()));
+    QVERIFY2(store.AppendScore(nom, prenom, static_cast<Integer>(score), static_cast<Integer>(width),
+                               static_cast<Integer>(height)),
+             qPrintable(store.errorMessage()));
+    QVERIFY(store.errorMessage().isEmpty());
+
+    Db db(work.file());
+    const QList<QVariantList> rows = db.rows(QStringLiteral(
+        "SELECT Id, Nom, Prenom, Score, Niveau, typeof(Nom), typeof(Prenom), typeof(Score), typeof(Niveau) "
+        "FROM Scores ORDER BY Id"));
+    QCOMPARE(rows.size(), 2);  // the row before is still there
+    QCOMPARE(rows[0][1].toString(), QStringLiteral("Témoin"));
+    const QVariantList &row = rows[1];
+    QCOMPARE(row[1].toString(), nom.isNull() ? QStringLiteral("") : nom);
+    QCOMPARE(row[2].toString(), prenom.isNull() ? QStringLiteral("") : prenom);
+    QCOMPARE(row[3].toLongLong(), qint64(score));
+    QCOMPARE(row[4].toString(), niveau);
+    // Names stay texts even when empty, the score is a number.
+    QCOMPARE(row[5].toString(), QStringLiteral("text"));
+    QCOMPARE(row[6].toString(), QStringLiteral("text"));
+    QCOMPARE(row[7].toString(), QStringLiteral("integer"));
+    QCOMPARE(row[8].toString(), QStringLiteral("text"));
+
+    bool ok = false;
+    const QList<ScoreRow> listed = store.ListScores(&ok);
+    QVERIFY(ok);
+    QCOMPARE(listed.size(), 2);
+    const ScoreRow expected{row[0].toLongLong(), nom.isNull() ? QString() : nom, prenom.isNull() ? QString() : prenom,
+                            score, niveau};
+    const ScoreRow &got = listed[0].Id == expected.Id ? listed[0] : listed[1];
+    QCOMPARE(got.Id, expected.Id);
+    QCOMPARE(got.Nom, expected.Nom);
+    QCOMPARE(got.Prenom, expected.Prenom);
+    QCOMPARE(got.Score, expected.Score);
+    QCOMPARE(got.Niveau, expected.Niveau);
+}
+
+void TestScoreStore::listsBestScoreFirst()
+{
+    WorkDir work;
+    ScoreStore store;
+    bool ok = false;
+    QVERIFY(store.ListScores(&ok).isEmpty());
+    QVERIFY(ok);
+
+    const int scores[] = {12, 57, 3, 30, 100};
+    for (int s : scores)
+        QVERIFY(store.AppendScore(QStringLiteral("N%1").arg(s), QStringLiteral("P"), static_cast<Integer>(s), 20, 10));
+    const QList<ScoreRow> rows = store.ListScores(&ok);
+    QVERIFY(ok);
+    QList<qint64> listed;
+    for (const ScoreRow &r : rows) {
+        listed << r.Score;
+        QCOMPARE(r.Nom, QStringLiteral("N%1").arg(r.Score));  // each row keeps its own fields
+    }
+    QCOMPARE(listed, (QList<qint64>{100, 57, 30, 12, 3}));
+    QCOMPARE(rows[1].Id, 2);  // 57 was the second row appended
+    QCOMPARE(rows[0].Id, 5);
+}
+
+void TestScoreStore::clearEmptiesAndIdsGoOn()
+{
+    WorkDir work;
+    ScoreStore store;
+    QVERIFY(store.ClearScores());  // on an empty table
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(store.AppendScore(QStringLiteral("A"), QStringLiteral("B"), static_cast<Integer>(i), 20, 10));
+    QVERIFY(store.ClearScores());
+    bool ok = false;
+    QVERIFY(store.ListScores(&ok).isEmpty());
+    QVERIFY(ok);
+    QVERIFY(storedRows(work.file()).isEmpty());
+    QVERIFY(store.ClearScores());
+
+    QVERIFY(store.AppendScore(QStringLiteral("C"), QStringLiteral("D"), 9, 20, 10));
+    const QList<ScoreRow> rows = store.ListScores(&ok);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Id, 4);  // numbering goes on from the deleted rows
+}
+
+void TestScoreStore::missingFileIsCreated_data()
+{
+    QTest::addColumn<Op>("op");
+    for (Op op : {Op::Append, Op::List, Op::Clear})
+        QTest::newRow(nameOf(op)) << op;
+}
+
+void TestScoreStore::missingFileIsCreated()
+{
+    QFETCH(Op, op);
+    WorkDir work;
+    ScoreStore store;
+    QVERIFY2(runOp(store, op), qPrintable(store.errorMessage()));
+    // Only the database itself is left behind: no temporary file, no journal.
+    QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
+    QCOMPARE(bytesOf(work.file()).left(16), QByteArray("SQLite format 3\0", 16));
+
+    Db db(work.file());
+    QList<QVariantList> columns = db.rows(QStringLiteral("SELECT name, type, pk FROM pragma_table_info('Scores')"));
+    QCOMPARE(columns.size(), 5);
+    const QStringList names{"Id", "Nom", "Prenom", "Score", "Niveau"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(columns[i][0].toString(), names[i]);
+    QCOMPARE(columns[0][2].toInt(), 1);  // Id is the key
+    QCOMPARE(columns[3][1].toString(), QStringLiteral("INTEGER"));
+    QVERIFY(!db.rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND tbl_name='Scores'")).isEmpty());
+    QCOMPARE(storedRows(work.file()).size(), op == Op::Append ? 1 : 0);
+}
+
+void TestScoreStore::unusableFileIsReportedAndLeftAlone_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QList<std::pair<QString, QString>> kinds{
+        {"empty file", NotOurs},
+        {"text file", NotOurs},
+        {"other binary format", NotOurs},
+        {"damaged header", Damaged},
+        {"damaged table", Damaged},
+        {"database of another program", NoTable},
+        {"table lacking a column", NoTable},
+        {"folder", QStringLiteral("c'est un dossier et non un fichier")},
+        {"locked by another copy", QStringLiteral("il est utilisé par un autre programme")},
+    };
+    for (const auto &[kind, reason] : kinds)
+        for (Op op : {Op::Append, Op::List, Op::Clear})
+            QTest::addRow("%s, %s", qPrintable(kind), nameOf(op)) << op << kind << reason;
+}
+
+void TestScoreStore::unusableFileIsReportedAndLeftAlone()
+{
+    QFETCH(Op, op);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    WorkDir work;
+    const QString path = work.file();
+    std::unique_ptr<Db> locker;
+    if (kind == "empty file") {
+        writeFile(path, {});
+    } else if (kind == "text file") {
+        writeFile(path, "Liste des courses : pain, lait, fromage.\n");
+    } else if (kind == "other binary format") {
+        QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+        for (int i = 0; i < 300; ++i)
+            bytes.append(char(i * 7));
+        writeFile(path, bytes);
+    } else if (kind == "damaged header") {
+        writeFile(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
+    } else if (kind == "damaged table") {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows << QVariantList{QStringLiteral("Nom %1").arg(i), QStringLiteral("Prénom"), i, QStringLiteral("20*10")};
+        makeScoreFile(path, rows);
+        QByteArray bytes = bytesOf(path);
+        QVERIFY(bytes.size() > 3 * 4096);
+        bytes.replace(4096, 4096, QByteArray(4096, '\x5a'));  // the table's first page
+        writeFile(path, bytes);
+    } else if (kind == "database of another program") {
+        Db db(path);
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE Clients (Nom TEXT, Ville TEXT)")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Clients VALUES ('Durand', 'Lyon')")));
+    } else if (kind == "table lacking a column") {
+        Db db(path);
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY, Nom TEXT, Score INTEGER)")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Scores (Nom, Score) VALUES ('Durand', 4)")));
+    } else if (kind == "folder") {
+        QVERIFY(work.dir().mkdir(QStringLiteral("Vorandel.mdb")));
+    } else if (kind == "locked by another copy") {
+        makeScoreFile(path, {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")}});
+        locker = std::make_unique<Db>(path);
+        QVERIFY(locker->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    const QByteArray before = bytesOf(path);
+    const QStringList entriesBefore = work.entries();
+
+    ScriptedMessageBoxes boxes;
+    ScoreStore store;
+    store.setBusyTimeout(200);
+    QVERIFY(!runOp(store, op));
+    const QString message = store.errorMessage();
+    QVERIFY2(message.startsWith(leadOf(op) + QDir::toNativeSeparators(path) + QStringLiteral(" » : ") + reason),
+             qPrintable(message));
+
+    store.reportError(nullptr);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
+    QCOMPARE(boxes.shown[0].text, message);
+    QCOMPARE(boxes.shown[0].buttons, MessageRequest::Buttons::Ok);
+
+    if (locker)
+        QVERIFY(locker->exec(QStringLiteral("ROLLBACK")));
+    locker.reset();
+    QCOMPARE(work.entries(), entriesBefore);
+    if (kind == "folder") {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QDir(path).isEmpty());
+    } else {
+        QCOMPARE(bytesOf(path), before);
+    }
+
+    // A success afterwards leaves no old message behind.
+    if (kind == "locked by another copy") {
+        QVERIFY(runOp(store, op));
+        QVERIFY(store.errorMessage().isEmpty());
+    }
+}
+
+// Permissions: checked by a second process that runs as an unprivileged user
+// when the tests run as root, who may read and write anything.
+void TestScoreStore::fileDeniedToThePlayerIsReportedAndLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unreadable file") << "unreadable file" << QStringLiteral("il ne peut pas être lu");
+    QTest::newRow("read-only file") << "read-only file" << QStringLiteral("il est en lecture seule");
+    QTest::newRow("read-only folder") << "read-only folder" << QStringLiteral("il ne peut pas être créé");
+}
+
+void TestScoreStore::fileDeniedToThePlayerIsReportedAndLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    WorkDir work;
+    const QString path = work.file();
+    if (kind != "read-only folder")
+        makeScoreFile(path, {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")}});
+    const QByteArray before = bytesOf(path);
+    const QStringList entriesBefore = work.entries();
+
+    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), kind == "read-only folder" ? 0555 : 0777) == 0);
+    if (kind == "unreadable file")
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0000) == 0);
+    if (kind == "read-only file")
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+
+    QProcess appender;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        appender.setChildProcessModifier([] {
+            const gid_t nogroup = 65534;
+            if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(125);
+        });
+    }
+    appender.start(QStringLiteral(SCORE_APPENDER), {work.path(), QStringLiteral("Martin"), QStringLiteral("1")});
+    QVERIFY(appender.waitForFinished(30000));
+    if (asRoot && appender.exitCode() == 125)
+        QSKIP("cannot run a process as another user here");
+    const QString out = QString::fromUtf8(appender.readAllStandardOutput());
+    QCOMPARE(appender.exitCode(), 2);
+    QVERIFY2(out.startsWith(QStringLiteral("Vorandel\n") + leadOf(Op::Append) + QDir::toNativeSeparators(path)
+                            + QStringLiteral(" » : ") + reason),
+             qPrintable(out));
+
+    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0700) == 0);
+    if (kind != "read-only folder")
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    QCOMPARE(work.entries(), entriesBefore);
+    QCOMPARE(bytesOf(path), before);
+}
+
+void TestScoreStore::twoProcessesAppendingLoseNothing()
+{
+    WorkDir work;  // no file yet: both processes find it missing at the same time
+    const int perProcess = 150;
+    QProcess first, second;
+    const QStringList argsA{work.path(), QStringLiteral("A"), QString::number(perProcess)};
+    const QStringList argsB{work.path(), QStringLiteral("B"), QString::number(perProcess)};
+    first.start(QStringLiteral(SCORE_APPENDER), argsA);
+    second.start(QStringLiteral(SCORE_APPENDER), argsB);
+    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(second.waitForFinished(120000));
+    QVERIFY2(first.exitCode() == 0, first.readAllStandardOutput().constData());
+    QVERIFY2(second.exitCode() == 0, second.readAllStandardOutput().constData());
+
+    QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
+    const QList<QVariantList> rows = storedRows(work.file());
+    QCOMPARE(rows.size(), 2 * perProcess);
+    QSet<qint64> ids;
+    QMap<QString, QSet<QString>> byTag;
+    for (const QVariantList &row : rows) {
+        ids.insert(row[0].toLongLong());
+        byTag[row[1].toString()].insert(row[2].toString());
+        QCOMPARE(row[3].toString(), row[2].toString());
+    }
+    QCOMPARE(ids.size(), 2 * perProcess);
+    QCOMPARE(byTag.keys(), (QStringList{"A", "B"}));
+    for (const QString &tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+        QCOMPARE(byTag[tag].size(), perProcess);
+        for (int i = 0; i < perProcess; ++i)
+            QVERIFY(byTag[tag].contains(QString::number(i)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestScoreStore)
+#include "tst_scorestore.moc"
