@@ -3,6 +3,7 @@
 #include <version.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -24,6 +25,11 @@ int main(int argc, char *argv[])
     if (toolkitFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitFrench);
+
+    // The windows are laid out in twips for a small dialog font: use one.
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
 
     VorandelForm form;
     // Start-up position: the centre of the screen.

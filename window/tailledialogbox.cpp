@@ -62,6 +62,14 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(twips::rect(4680, 840, 1215, 375, tpp));
 
+    // A label may take the room up to its text box, so that its caption
+    // shows whole in fonts wider than the one the layout was made for.
+    for (QLabel *label : {Label1, Label2}) {
+        const int room = WidthTextBox->x() - label->x() - 2;
+        if (label->sizeHint().width() > label->width())
+            label->resize(qMin(label->sizeHint().width(), room), label->height());
+    }
+
     // Frames and labels take no focus; the keyboard goes box, box, OK, Cancel.
     setTabOrder(WidthTextBox, HeightTextBox);
     setTabOrder(HeightTextBox, OKButton);
