@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -29,16 +30,21 @@ RecordBar::RecordBar(const QString &caption, QWidget *parent) : QWidget(parent)
     m_last = makeButton(QStringLiteral(">|"), QStringLiteral("lastButton"), this);
     m_caption = new QLabel(caption, this);
     m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    auto *layout = new QHBoxLayout(this);
+    // The caption above the four buttons: the bar is too narrow to hold
+    // the caption between them in a readable size.
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_first);
-    layout->addWidget(m_previous);
-    layout->addWidget(m_caption, 1);
-    layout->addWidget(m_next);
-    layout->addWidget(m_last);
+    layout->addWidget(m_caption);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addWidget(m_first);
+    buttons->addWidget(m_previous);
+    buttons->addWidget(m_next);
+    buttons->addWidget(m_last);
+    layout->addLayout(buttons, 1);
 
     connect(m_first, &QToolButton::clicked, this, &RecordBar::moveFirst);
     connect(m_previous, &QToolButton::clicked, this, &RecordBar::movePrevious);
