@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+
+class MineField;
+class QPainter;
+class TileSet;
+
+// Draws every cell of the board in use, row after row, each row from left to
+// right, later cells on top of earlier ones: a covered cell (bomb or not) as a
+// raised square of five lines, an opened cell as the number tile of its
+// neighbour count, a marked bomb as the bomb tile. Nothing outside the board is
+// drawn and nothing is cleared first.
+//
+// Coordinates are worked out in twips with 16-bit checked arithmetic
+// (IntegerOverflow, before anything is drawn, if a cell corner leaves the
+// range) and mapped to pixels with `twipsPerPixel`. Lines are 1 pixel wide,
+// solid, not antialiased, both end pixels set.
+void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel);
+
+// The same picture, drawn strictly cell after cell. PaintBoard takes a faster
+// road whenever that gives exactly this picture.
+void PaintBoardCellByCell(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel);
+
+// True when PaintBoard draws this board at this resolution in batches (tiles
+// first, then the edges, merged into runs) rather than cell by cell, on a
+// painter without scaling. That depends on how the cell edges round to
+// pixels, not on the tiles. A scaled painter (a high-dpi device) always gets
+// the cell-by-cell drawing.
+bool boardDrawsBatched(const MineField &field, const TileSet &tiles, double twipsPerPixel);
+
+// The colour behind the board: the grey of an inactive window's border in the
+// classic desktop scheme, RGB (192, 192, 192). Fixed rather than taken from the
+// style's palette, whose light greys would swallow the white edges of the
+// covered cells.
+QColor boardBackground();

@@ -1,0 +1,207 @@
+#include "tileart.h"
+
+#include <array>
+#include <cmath>
+
+namespace tileart {
+
+namespace {
+
+// 5 x 7 glyphs of the digits 0 to 9, one string per row, '#' for ink.
+constexpr std::array<std::array<const char *, 7>, 10> Glyphs = {{
+    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+    {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
+    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+    {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+}};
+constexpr int GlyphWidth = 5;
+constexpr int GlyphHeight = 7;
+constexpr int GlyphScale = 2;
+
+// Colours of the shipped tiles.
+constexpr QRgb OpenFill = 0xffc8c8c8;      // flat face of an opened cell
+constexpr QRgb OpenGrid = 0xff808080;      // its top and left edge, the grid between open cells
+constexpr QRgb StandInFill = 0xffb0b0b0;   // flat face of a stand-in tile
+constexpr QRgb BombBody = 0xff000000;
+constexpr QRgb BombShine = 0xffffffff;
+constexpr QRgb CoveredFace = 0xffc0c0c0;
+constexpr QRgb CoveredLight = 0xffffffff;
+constexpr QRgb CoveredShadow = 0xff808080;
+
+constexpr std::array<QRgb, 9> DigitInk = {
+    0xff000000,  // 0: never drawn
+    0xff0000e0,  // 1 blue
+    0xff007800,  // 2 green
+    0xffd00000,  // 3 red
+    0xff000080,  // 4 navy
+    0xff800000,  // 5 maroon
+    0xff008080,  // 6 teal
+    0xff000000,  // 7 black
+    0xff900090,  // 8 purple
+};
+
+QImage blank(int side, QRgb fill)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+QImage openCell()
+{
+    QImage image = blank(TileSide, OpenFill);
+    for (int i = 0; i < TileSide; ++i) {
+        image.setPixel(i, 0, OpenGrid);
+        image.setPixel(0, i, OpenGrid);
+    }
+    return image;
+}
+
+// The bomb as a set of shapes in a 20-unit square: a round body, eight spikes
+// and a shine. The point (u, v) is in units from the top-left corner.
+enum class BombPart { None, Body, Shine };
+
+BombPart bombAt(double u, double v, double bodyRadius)
+{
+    const double dx = u - 10.0, dy = v - 10.0;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    const double shineX = u - 7.6, shineY = v - 7.6;
+    if (shineX * shineX + shineY * shineY <= 1.3 * 1.3)
+        return BombPart::Shine;
+    if (distance <= bodyRadius)
+        return BombPart::Body;
+    if (distance <= 7.0) {
+        const bool straight = std::abs(dx) <= 1.0 || std::abs(dy) <= 1.0;
+        const bool diagonal = std::abs(std::abs(dx) - std::abs(dy)) <= 1.0 && distance <= 6.4;
+        if (straight || diagonal)
+            return BombPart::Body;
+    }
+    return BombPart::None;
+}
+
+void drawBomb(QImage &image, double bodyRadius)
+{
+    const double unitsPerPixel = 20.0 / image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double u = (x + 0.5) * unitsPerPixel;
+            const double v = (y + 0.5) * unitsPerPixel;
+            switch (bombAt(u, v, bodyRadius)) {
+            case BombPart::Body:
+                image.setPixel(x, y, BombBody);
+                break;
+            case BombPart::Shine:
+                image.setPixel(x, y, BombShine);
+                break;
+            case BombPart::None:
+                break;
+            }
+        }
+    }
+}
+
+bool validCount(int count)
+{
+    return count >= 0 && count <= 8;
+}
+
+// Top-left corner that centres a scaled glyph in a tile.
+constexpr int GlyphLeft = (TileSide - GlyphWidth * GlyphScale) / 2;
+constexpr int GlyphTop = (TileSide - GlyphHeight * GlyphScale) / 2;
+
+} // namespace
+
+QColor digitColor(int count)
+{
+    return validCount(count) ? QColor::fromRgb(DigitInk[static_cast<std::size_t>(count)]) : QColor(Qt::black);
+}
+
+void drawDigit(QImage &image, int digit, int x, int y, int scale, QColor color)
+{
+    if (digit < 0 || digit > 9 || scale < 1)
+        return;
+    const QRgb ink = color.rgb();
+    const auto &glyph = Glyphs[static_cast<std::size_t>(digit)];
+    for (int row = 0; row < GlyphHeight; ++row) {
+        for (int column = 0; column < GlyphWidth; ++column) {
+            if (glyph[static_cast<std::size_t>(row)][column] != '#')
+                continue;
+            for (int dy = 0; dy < scale; ++dy) {
+                for (int dx = 0; dx < scale; ++dx) {
+                    const int px = x + column * scale + dx;
+                    const int py = y + row * scale + dy;
+                    if (image.rect().contains(px, py))
+                        image.setPixel(px, py, ink);
+                }
+            }
+        }
+    }
+}
+
+QImage numberTile(int count)
+{
+    QImage image = openCell();
+    if (count >= 1 && count <= 8)
+        drawDigit(image, count, GlyphLeft, GlyphTop, GlyphScale, digitColor(count));
+    return image;
+}
+
+QImage bombTile()
+{
+    QImage image = openCell();
+    drawBomb(image, 5.2);
+    return image;
+}
+
+QImage icon(int side)
+{
+    QImage image = blank(side, CoveredFace);
+    // A raised cell: a light top-left bevel and a shadow at the bottom right,
+    // each about a tenth of the side.
+    const int bevel = qMax(1, side / 10);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool lightBand = x < bevel || y < bevel;
+            const bool shadowBand = x >= side - bevel || y >= side - bevel;
+            // Where the two bands meet (top-right and bottom-left corners) the
+            // diagonal splits them.
+            const bool light = lightBand && (!shadowBand || x + y < side - 1);
+            if (light)
+                image.setPixel(x, y, CoveredLight);
+            else if (shadowBand)
+                image.setPixel(x, y, CoveredShadow);
+        }
+    }
+    drawBomb(image, 5.0);
+    return image;
+}
+
+QImage standInNumber(int count)
+{
+    QImage image = blank(TileSide, StandInFill);
+    if (count >= 1 && count <= 8)
+        drawDigit(image, count, GlyphLeft, GlyphTop, GlyphScale, Qt::black);
+    return image;
+}
+
+QImage standInBomb()
+{
+    QImage image = blank(TileSide, StandInFill);
+    const QRgb disc = 0xff404040;
+    for (int y = 0; y < TileSide; ++y) {
+        for (int x = 0; x < TileSide; ++x) {
+            const double dx = x + 0.5 - 10.0, dy = y + 0.5 - 10.0;
+            if (dx * dx + dy * dy <= 6.0 * 6.0)
+                image.setPixel(x, y, disc);
+        }
+    }
+    return image;
+}
+
+} // namespace tileart

@@ -1,0 +1,428 @@
+#include "board/bmpfile.h"
+#include "board/tileart.h"
+#include "board/tileset.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+QDir sourceDir()
+{
+    return QDir(qEnvironmentVariable("VORANDEL_SOURCE_DIR"));
+}
+
+QDir shippedImages()
+{
+    return QDir(sourceDir().filePath(QStringLiteral("Images")));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A working directory holding a copy of the shipped tiles.
+bool copyShippedTiles(const QDir &workingDirectory)
+{
+    if (!workingDirectory.mkpath(QStringLiteral("Images")))
+        return false;
+    for (const QString &name : TileSet::tileNames()) {
+        const QString file = name + QStringLiteral(".bmp");
+        if (!QFile::copy(shippedImages().filePath(file), workingDirectory.filePath(QStringLiteral("Images/") + file)))
+            return false;
+    }
+    return true;
+}
+
+// The header of a 24-bit bitmap that claims the given size, without pixels.
+QByteArray headerClaiming(qint32 width, qint32 height)
+{
+    QByteArray bytes = bmpfile::encode24(tileart::numberTile(1)).left(54);
+    qToLittleEndian(width, bytes.data() + 18);
+    qToLittleEndian(height, bytes.data() + 22);
+    return bytes;
+}
+
+QByteArray pngBytes()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    tileart::numberTile(3).save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage standIn(int index)
+{
+    return index == TileSet::BombTile ? tileart::standInBomb() : tileart::standInNumber(index);
+}
+
+int luminance(QRgb c)
+{
+    return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000;
+}
+
+QSet<QRgb> coloursOf(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours;
+}
+
+} // namespace
+
+using Setup = std::function<bool(const QString &path)>;
+Q_DECLARE_METATYPE(Setup)
+
+class TestTileSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generatorReproducesShippedFiles();
+    void shippedTilesLoad();
+    void unreadableFile_data();
+    void unreadableFile();
+    void noImagesFolder();
+    void otherBitmapKinds();
+    void setIsFilledOnce();
+    void failureMessage_data();
+    void failureMessage();
+    void lookup_data();
+    void lookup();
+    void paintTile_data();
+    void paintTile();
+};
+
+void TestTileSet::generatorReproducesShippedFiles()
+{
+#ifndef VORANDEL_MAKETILES
+    QSKIP("the tile generator is not part of this build");
+#else
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QProcess tool;
+    tool.start(QStringLiteral(VORANDEL_MAKETILES), {out.path()});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+
+    const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    const QStringList shipped = shippedImages().entryList(QDir::Files, QDir::Name);
+    QCOMPARE(written, shipped);
+    QVERIFY(written.contains(QStringLiteral("icon.bmp")));
+    QVERIFY(written.contains(QStringLiteral("vorandel.png")));
+    for (const QString &name : written) {
+        const QByteArray generated = readAll(QDir(out.path()).filePath(name));
+        QVERIFY2(!generated.isEmpty(), qPrintable(name));
+        QVERIFY2(generated == readAll(shippedImages().filePath(name)), qPrintable(name + " differs from Images/"));
+    }
+    // The icons are pictures the toolkit reads back at their sizes.
+    QCOMPARE(QImage(shippedImages().filePath(QStringLiteral("icon.bmp"))).size(), QSize(20, 20));
+    QCOMPARE(QImage(shippedImages().filePath(QStringLiteral("vorandel.png"))).size(), QSize(64, 64));
+#endif
+}
+
+void TestTileSet::shippedTilesLoad()
+{
+    TileSet tiles;
+    QVERIFY(!tiles.isLoaded());
+    const QList<TileSet::Failure> failures = tiles.LoadTiles(sourceDir());
+    QVERIFY2(failures.isEmpty(), qPrintable(TileSet::failureMessage(failures, sourceDir())));
+    QVERIFY(tiles.isLoaded());
+
+    for (int i = 0; i < TileSet::TileCount; ++i) {
+        const QImage &tile = tiles.tileAt(i);
+        QCOMPARE(tile.size(), QSize(20, 20));
+        QCOMPARE(tile.format(), QImage::Format_RGB32);
+    }
+    // An opened cell without bombs around is flat: no ink on img_0.
+    const QSet<QRgb> face = coloursOf(tiles.GetTile(QStringLiteral("img_0")));
+    QVERIFY(face.size() <= 2);
+    // Each digit adds exactly one ink colour of its own, well apart from the
+    // face (the colour in the middle of img_0).
+    const QRgb fill = tiles.GetTile(QStringLiteral("img_0")).pixel(10, 10);
+    QSet<QRgb> inks;
+    for (int n = 1; n <= 8; ++n) {
+        const QSet<QRgb> ink = coloursOf(tiles.tileAt(n)) - face;
+        QCOMPARE(ink.size(), 1);
+        const QRgb colour = *ink.begin();
+        QVERIFY2(std::abs(luminance(colour) - luminance(fill)) >= 80, qPrintable(QString::number(n)));
+        inks.insert(colour);
+    }
+    QCOMPARE(inks.size(), 8);
+    // The bomb: a good part of the tile dark.
+    int dark = 0;
+    const QImage &bomb = tiles.GetTile(QStringLiteral("img_bomb"));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            dark += luminance(bomb.pixel(x, y)) < 40 ? 1 : 0;
+    QVERIFY(dark >= 60);
+}
+
+void TestTileSet::unreadableFile_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray valid = bmpfile::encode24(tileart::numberTile(3));
+    const auto write = [](QByteArray bytes) { return Setup([bytes](const QString &p) { return writeAll(p, bytes); }); };
+
+    QTest::newRow("missing") << "img_3" << Setup([](const QString &p) { return QFile::remove(p); })
+                             << "fichier introuvable";
+    QTest::newRow("missing bomb") << "img_bomb" << Setup([](const QString &p) { return QFile::remove(p); })
+                                  << "fichier introuvable";
+    QTest::newRow("empty") << "img_3" << write({}) << "fichier vide";
+    QTest::newRow("half of the pixels") << "img_3" << write(valid.left(valid.size() / 2)) << "fichier tronqué";
+    QTest::newRow("one byte short") << "img_bomb" << write(valid.left(valid.size() - 1)) << "fichier tronqué";
+    QTest::newRow("header only") << "img_3" << write(valid.left(54)) << "fichier tronqué";
+    QTest::newRow("cut inside the header") << "img_3" << write(valid.left(20)) << "fichier tronqué";
+    QTest::newRow("png under a bmp name") << "img_3" << write(pngBytes()) << "ce n'est pas une image BMP";
+    QTest::newRow("text") << "img_8" << write("not a picture\n") << "ce n'est pas une image BMP";
+    QTest::newRow("huge") << "img_3" << write(headerClaiming(100000, 100000))
+                          << "image trop grande (100000 × 100000 pixels, au plus 2048 × 2048)";
+    QTest::newRow("one pixel too wide") << "img_3" << write(headerClaiming(2049, 1))
+                                        << "image trop grande (2049 × 1 pixels, au plus 2048 × 2048)";
+    QTest::newRow("top-down, too tall") << "img_3" << write(headerClaiming(1, -5000))
+                                        << "image trop grande (1 × 5000 pixels, au plus 2048 × 2048)";
+    QTest::newRow("zero width") << "img_3" << write(headerClaiming(0, 20)) << "dimensions invalides";
+    QTest::newRow("negative width") << "img_3" << write(headerClaiming(-20, 20)) << "dimensions invalides";
+    QTest::newRow("a folder") << "img_3"
+                              << Setup([](const QString &p) { return QFile::remove(p) && QDir().mkpath(p); })
+                              << "ce n'est pas un fichier";
+}
+
+void TestTileSet::unreadableFile()
+{
+    QFETCH(QString, tile);
+    QFETCH(Setup, setup);
+    QFETCH(QString, reason);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QDir dir(work.path());
+    QVERIFY(copyShippedTiles(dir));
+    QVERIFY(setup(dir.filePath(QStringLiteral("Images/") + tile + QStringLiteral(".bmp"))));
+
+    TileSet tiles;
+    const QList<TileSet::Failure> failures = tiles.LoadTiles(dir);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures[0].tileName, tile);
+    QCOMPARE(failures[0].filePath, QDir::toNativeSeparators(QStringLiteral("Images/") + tile + QStringLiteral(".bmp")));
+    QCOMPARE(failures[0].reason, reason);
+    QVERIFY(tiles.isLoaded());
+
+    // The broken tile gives way to its stand-in; the others are the shipped ones.
+    TileSet shipped;
+    QVERIFY(shipped.LoadTiles(sourceDir()).isEmpty());
+    const int broken = TileSet::tileIndex(tile);
+    for (int i = 0; i < TileSet::TileCount; ++i) {
+        const QImage &image = tiles.tileAt(i);
+        QCOMPARE(image.size(), QSize(20, 20));
+        if (i == broken)
+            QCOMPARE(image, standIn(i));
+        else
+            QCOMPARE(image, shipped.tileAt(i));
+    }
+}
+
+void TestTileSet::noImagesFolder()
+{
+    // The tiles are looked for in the working directory given, not next to
+    // the program or in the source tree.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    TileSet tiles;
+    const QList<TileSet::Failure> failures = tiles.LoadTiles(QDir(work.path()));
+    QCOMPARE(failures.size(), TileSet::TileCount);
+    for (int i = 0; i < TileSet::TileCount; ++i) {
+        QCOMPARE(failures[i].tileName, TileSet::tileNames()[i]);
+        QCOMPARE(failures[i].reason, QStringLiteral("fichier introuvable"));
+        QCOMPARE(tiles.tileAt(i), standIn(i));
+    }
+    // The stand-ins can be told apart, so a board stays readable.
+    QSet<QByteArray> distinct;
+    for (int i = 0; i < TileSet::TileCount; ++i) {
+        const QImage &image = tiles.tileAt(i);
+        distinct.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+    }
+    QCOMPARE(distinct.size(), TileSet::TileCount);
+}
+
+void TestTileSet::otherBitmapKinds()
+{
+    // Tiles are read with the loader's defaults: any size up to the limit,
+    // any depth, and kept as opaque 32-bit pixels of the same colours.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QDir dir(work.path());
+    QVERIFY(copyShippedTiles(dir));
+
+    QImage wide(30, 12, QImage::Format_RGB32);
+    wide.fill(qRgb(10, 200, 30));
+    wide.setPixel(29, 11, qRgb(250, 1, 2));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("Images/img_2.bmp")), bmpfile::encode24(wide)));
+
+    QImage indexed(20, 20, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(1, 2, 3), qRgb(200, 100, 50)});
+    indexed.fill(0);
+    indexed.setPixel(4, 5, 1);
+    QVERIFY(indexed.save(dir.filePath(QStringLiteral("Images/img_5.bmp")), "BMP"));
+
+    TileSet tiles;
+    QVERIFY(tiles.LoadTiles(dir).isEmpty());
+    const QImage &two = tiles.GetTile(QStringLiteral("img_2"));
+    QCOMPARE(two.format(), QImage::Format_RGB32);
+    QCOMPARE(two, wide);
+    const QImage &five = tiles.GetTile(QStringLiteral("img_5"));
+    QCOMPARE(five.format(), QImage::Format_RGB32);
+    QCOMPARE(five.pixel(0, 0), qRgb(1, 2, 3));
+    QCOMPARE(five.pixel(4, 5), qRgb(200, 100, 50));
+}
+
+void TestTileSet::setIsFilledOnce()
+{
+    // Files that appear after the first load change nothing.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QDir dir(work.path());
+    TileSet tiles;
+    QCOMPARE(tiles.LoadTiles(dir).size(), TileSet::TileCount);
+    QVERIFY(copyShippedTiles(dir));
+    QCOMPARE(tiles.LoadTiles(dir).size(), TileSet::TileCount);
+    QCOMPARE(tiles.GetTile(QStringLiteral("img_4")), tileart::standInNumber(4));
+}
+
+void TestTileSet::failureMessage_data()
+{
+    QTest::addColumn<QList<TileSet::Failure>>("failures");
+    QTest::addColumn<QString>("expected");
+
+    const QString dir = QDir::toNativeSeparators(QDir(QStringLiteral("/tmp/partie")).absolutePath());
+    const QString img3 = QDir::toNativeSeparators(QStringLiteral("Images/img_3.bmp"));
+    const QString bomb = QDir::toNativeSeparators(QStringLiteral("Images/img_bomb.bmp"));
+
+    QTest::newRow("none") << QList<TileSet::Failure>{} << QString();
+    QTest::newRow("one") << QList<TileSet::Failure>{{"img_3", img3, "fichier introuvable"}}
+                         << "Impossible de lire l'image « " + img3 + " » : fichier introuvable.\n"
+                                "Dossier de travail : " + dir + "\n"
+                                "Une image de remplacement est utilisée.";
+    QTest::newRow("two") << QList<TileSet::Failure>{{"img_3", img3, "fichier vide"}, {"img_bomb", bomb, "fichier tronqué"}}
+                         << "Impossible de lire l'image « " + img3 + " » : fichier vide.\n"
+                                "Impossible de lire l'image « " + bomb + " » : fichier tronqué.\n"
+                                "Dossier de travail : " + dir + "\n"
+                                "Des images de remplacement sont utilisées.";
+}
+
+void TestTileSet::failureMessage()
+{
+    QFETCH(QList<TileSet::Failure>, failures);
+    QFETCH(QString, expected);
+    QCOMPARE(TileSet::failureMessage(failures, QDir(QStringLiteral("/tmp/partie"))), expected);
+}
+
+void TestTileSet::lookup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("img_0") << "img_0" << 0;
+    QTest::newRow("img_3") << "img_3" << 3;
+    QTest::newRow("img_8") << "img_8" << 8;
+    QTest::newRow("img_bomb") << "img_bomb" << int(TileSet::BombTile);
+    QTest::newRow("nine") << "img_9" << -1;
+    QTest::newRow("leading zero") << "img_03" << -1;
+    QTest::newRow("blank") << "img_ 3" << -1;
+    QTest::newRow("trailing blank") << "img_3 " << -1;
+    QTest::newRow("capitals") << "IMG_3" << -1;
+    QTest::newRow("prefix only") << "img_" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("longer bomb") << "img_bombs" << -1;
+    QTest::newRow("minus") << "img_-1" << -1;
+}
+
+void TestTileSet::lookup()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QCOMPARE(TileSet::tileIndex(name), index);
+
+    TileSet tiles;
+    QVERIFY(tiles.GetTile(name).isNull());  // nothing before the set is filled
+    QVERIFY(tiles.LoadTiles(sourceDir()).isEmpty());
+    const QImage &image = tiles.GetTile(name);
+    if (index < 0) {
+        QVERIFY(image.isNull());
+    } else {
+        QCOMPARE(TileSet::tileNames()[index], name);
+        const QImage file(shippedImages().filePath(name + QStringLiteral(".bmp")));
+        QCOMPARE(image, file.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void TestTileSet::paintTile_data()
+{
+    QTest::addColumn<double>("twipsPerPixel");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPointF>("twips");
+    QTest::addColumn<QPoint>("pixel");
+
+    QTest::newRow("96 dpi origin") << 15.0 << "img_1" << QPointF(0, 0) << QPoint(0, 0);
+    QTest::newRow("96 dpi cell (2, 1)") << 15.0 << "img_bomb" << QPointF(600, 300) << QPoint(40, 20);
+    QTest::newRow("144 dpi cell (1, 2)") << 10.0 << "img_8" << QPointF(300, 600) << QPoint(30, 60);
+    QTest::newRow("120 dpi, rounded") << 12.0 << "img_5" << QPointF(306, 318) << QPoint(26, 27);
+}
+
+void TestTileSet::paintTile()
+{
+    QFETCH(double, twipsPerPixel);
+    QFETCH(QString, name);
+    QFETCH(QPointF, twips);
+    QFETCH(QPoint, pixel);
+
+    TileSet tiles;
+    QVERIFY(tiles.LoadTiles(sourceDir()).isEmpty());
+    const QImage &tile = tiles.GetTile(name);
+
+    const QRgb under = qRgb(255, 0, 255);
+    QImage canvas(100, 100, QImage::Format_RGB32);
+    canvas.fill(under);
+    {
+        QPainter painter(&canvas);
+        tiles.PaintTile(painter, name, static_cast<Single>(twips.x()), static_cast<Single>(twips.y()), twipsPerPixel);
+        tiles.PaintTile(painter, QStringLiteral("img_9"), 0, 0, twipsPerPixel);  // no such tile: nothing
+    }
+    // Natural size, pixels as they are, nothing else touched.
+    const QRect placed(pixel, tile.size());
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QRgb expected = placed.contains(x, y) ? tile.pixel(x - pixel.x(), y - pixel.y()) : under;
+            if (canvas.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+        }
+    }
+}
+
+QTEST_MAIN(TestTileSet)
+#include "tst_tileset.moc"

@@ -1,0 +1,151 @@
+// Writes the pictures the game reads from Images/: the number tiles
+// img_0.bmp ... img_8.bmp, the bomb tile img_bomb.bmp, the icon icon.bmp
+// (all 20 x 20, 24-bit) and a 64 x 64 vorandel.png for a desktop entry.
+//
+// Every byte is written here from the pixels alone (no font, no time stamp, no
+// compression library), so two runs give identical files.
+
+#include "board/bmpfile.h"
+#include "board/tileart.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QtEndian>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+std::array<quint32, 256> makeCrcTable()
+{
+    std::array<quint32, 256> table{};
+    for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    static const std::array<quint32, 256> table = makeCrcTable();
+    quint32 c = 0xffffffffu;
+    for (const char byte : data)
+        c = table[(c ^ static_cast<quint8>(byte)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+quint32 adler32(const QByteArray &data)
+{
+    quint32 a = 1, b = 0;
+    for (const char byte : data) {
+        a = (a + static_cast<quint8>(byte)) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+void putBig32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void putChunk(QByteArray &out, const char *type, const QByteArray &body)
+{
+    putBig32(out, static_cast<quint32>(body.size()));
+    QByteArray typed(type, 4);
+    typed += body;
+    out += typed;
+    putBig32(out, crc32(typed));
+}
+
+// A PNG of 8-bit RGB pixels whose zlib stream holds stored (uncompressed)
+// deflate blocks.
+QByteArray encodePng(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QByteArray raw;
+    for (int y = 0; y < image.height(); ++y) {
+        raw.append('\0');  // filter: none
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            raw.append(static_cast<char>(qRed(line[x])));
+            raw.append(static_cast<char>(qGreen(line[x])));
+            raw.append(static_cast<char>(qBlue(line[x])));
+        }
+    }
+
+    QByteArray zlib;
+    zlib.append(char(0x78));
+    zlib.append(char(0x01));
+    constexpr qsizetype MaxStored = 65535;
+    qsizetype done = 0;
+    do {
+        const qsizetype length = qMin(MaxStored, raw.size() - done);
+        const bool last = done + length == raw.size();
+        zlib.append(last ? char(1) : char(0));
+        const quint16 len = static_cast<quint16>(length);
+        const quint16 nlen = static_cast<quint16>(~len);
+        zlib.append(static_cast<char>(len & 0xff));
+        zlib.append(static_cast<char>(len >> 8));
+        zlib.append(static_cast<char>(nlen & 0xff));
+        zlib.append(static_cast<char>(nlen >> 8));
+        zlib.append(raw.constData() + done, length);
+        done += length;
+    } while (done < raw.size());
+    putBig32(zlib, adler32(raw));
+
+    QByteArray header;
+    putBig32(header, static_cast<quint32>(image.width()));
+    putBig32(header, static_cast<quint32>(image.height()));
+    header.append(char(8));  // bit depth
+    header.append(char(2));  // colour type: RGB
+    header.append(char(0));  // compression
+    header.append(char(0));  // filter method
+    header.append(char(0));  // no interlace
+
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", zlib);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+bool writeFile(const QDir &folder, const QString &name, const QByteArray &bytes)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "maketiles: cannot write %s\n", qPrintable(QDir::toNativeSeparators(file.fileName())));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: maketiles <output-folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "maketiles: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    bool ok = true;
+    for (int n = 0; n <= 8; ++n)
+        ok = writeFile(folder, QStringLiteral("img_%1.bmp").arg(n), bmpfile::encode24(tileart::numberTile(n))) && ok;
+    ok = writeFile(folder, QStringLiteral("img_bomb.bmp"), bmpfile::encode24(tileart::bombTile())) && ok;
+    ok = writeFile(folder, QStringLiteral("icon.bmp"), bmpfile::encode24(tileart::icon(tileart::TileSide))) && ok;
+    ok = writeFile(folder, QStringLiteral("vorandel.png"), encodePng(tileart::icon(64))) && ok;
+    return ok ? 0 : 1;
+}
