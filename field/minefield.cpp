@@ -15,12 +15,40 @@ bool positionToCell(Single &value, Integer cellSize)
 {
     if (!std::isfinite(value) || cellSize <= 0)
         return false;
+    // A whole number of twips, as every simulated release of an opening
+    // brings, needs no rounding.
+    if (std::fabs(value) < 1e9f) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<Single>(whole) == value) {
+            value = static_cast<Single>(whole / cellSize);
+            return true;
+        }
+    }
     // Positions far outside the window are clamped; they fall outside the board either way.
     const double rounded = std::clamp<double>(std::nearbyint(static_cast<double>(value)), -1e9, 1e9);
-    const long long quotient = static_cast<long long>(rounded) / cellSize;
-    value = static_cast<Single>(quotient);
+    value = static_cast<Single>(static_cast<int>(rounded) / cellSize);
     return true;
 }
+
+// A 16-bit number as plain decimal digits, with a minus sign when negative,
+// written at the end of a small buffer.
+struct NumberText
+{
+    explicit NumberText(Integer number)
+    {
+        int value = number < 0 ? -int(number) : int(number);
+        do {
+            digits[--start] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        if (number < 0)
+            digits[--start] = u'-';
+    }
+    QStringView view() const { return QStringView(digits + start, 8 - start); }
+
+    char16_t digits[8];
+    int start = 8;
+};
 
 } // namespace
 
@@ -66,10 +94,7 @@ void MineField::CountBombsAround(const Integer &x, const Integer &y, Integer &co
 {
     const int w = usedColumns();
     const int h = usedRows();
-    const auto bombAt = [this](int c, int r) {
-        const Integer ci = static_cast<Integer>(c), ri = static_cast<Integer>(r);
-        return IsABomb(ci, ri) ? 1 : 0;
-    };
+    const auto bombAt = [this](int c, int r) { return Area[c][r] & 1; };
     int n = 0;
     if (x - 1 >= 0 && y - 1 >= 0) n += bombAt(x - 1, y - 1);
     if (x - 1 >= 0) n += bombAt(x - 1, y);
@@ -89,11 +114,25 @@ Integer MineField::bombsAround(Integer column, Integer row) const
     return n;
 }
 
+// Built in one allocation: an opening rewrites the status line once per cell.
 QString MineField::statusText() const
 {
-    return QStringLiteral("Votre score est de : ") + QString::number(Score)
-           + QStringLiteral(" - Il reste ") + QString::number(bombNumber)
-           + QStringLiteral(" bombes.");
+    static constexpr QStringView head = u"Votre score est de : ";
+    static constexpr QStringView middle = u" - Il reste ";
+    static constexpr QStringView tail = u" bombes.";
+    const NumberText score(Score);
+    const NumberText bombs(bombNumber);
+    const QStringView parts[] = {head, score.view(), middle, bombs.view(), tail};
+    qsizetype length = 0;
+    for (QStringView part : parts)
+        length += part.size();
+    QString text(length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (QStringView part : parts) {
+        std::copy(part.begin(), part.end(), out);
+        out += part.size();
+    }
+    return text;
 }
 
 void MineField::statusBar_Update()
@@ -197,6 +236,8 @@ void MineField::RevealAround(Single &column, Single &row)
     static constexpr int dc[8] = {-1, -1, -1, +1, +1, +1, 0, 0};
     static constexpr int dr[8] = {0, -1, +1, 0, -1, +1, +1, -1};
 
+    const bool cellsHaveSize = ButtonWidth > 0 && ButtonHeight > 0;
+
     std::vector<Frame> work;
     work.push_back({static_cast<Integer>(column), static_cast<Integer>(row), 0});
     while (!work.empty()) {
@@ -217,17 +258,17 @@ void MineField::RevealAround(Single &column, Single &row)
                 finishOpenedCell();
             continue;
         }
-        // The simulated release, through the same steps as a real one.
-        if (!gameInProgress())
+        // The simulated release, through the same steps as a real one. Its
+        // position, (nc * ButtonWidth, nr * ButtonHeight) twips, is a whole
+        // number well inside a Single's exact range, so with cells of a
+        // positive size it turns back into exactly (nc, nr), which lies inside
+        // the board: the conversion and the bounds test of a real release
+        // would change nothing here. With cells of no size no position falls
+        // in a cell at all.
+        if (!gameInProgress() || !cellsHaveSize)
             continue;
-        Single x = static_cast<Single>(nc) * ButtonWidth;
-        Single y = static_cast<Single>(nr) * ButtonHeight;
-        if (!positionToCell(x, ButtonWidth) || !positionToCell(y, ButtonHeight))
-            continue;
-        if (!(x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1))
-            continue;
-        const Integer c = static_cast<Integer>(x);
-        const Integer r = static_cast<Integer>(y);
+        const Integer c = static_cast<Integer>(nc);
+        const Integer r = static_cast<Integer>(nr);
         if (resolveRelease(LeftButton, c, r))
             work.push_back({c, r, 0});
     }

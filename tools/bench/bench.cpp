@@ -1,0 +1,604 @@
+// vorandel_bench [SOURCE_DIR [FIGURE...]]
+//
+// Measures how the game answers at its largest sizes, each figure against a
+// reference that any program of its kind has to pay anyway, and prints the
+// two medians, their ratio and the ratio aimed at. The two sides of a figure
+// are run alternately in this one process (A B A B ...), after one untimed
+// round of each, so that the machine's noise falls on both alike.
+//
+// SOURCE_DIR is the source tree, for the tiles in Images/ (default: the tree
+// this program was built from). FIGURE numbers (1 to 4) run only those
+// figures. Run it with QT_QPA_PLATFORM=offscreen.
+
+#include "board/boardpainter.h"
+#include "board/tileset.h"
+#include "field/minefield.h"
+#include "platform/scripted.h"
+#include "platform/twips.h"
+#include "scores/scoresdialogbox.h"
+#include "scores/scorestore.h"
+#include "window/boardarea.h"
+#include "window/statuslabel.h"
+#include "window/vorandelform.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
+
+#ifndef VORANDEL_BENCH_SOURCE_DIR
+#define VORANDEL_BENCH_SOURCE_DIR "."
+#endif
+
+namespace {
+
+[[noreturn]] void fatal(const QString &what)
+{
+    std::fprintf(stderr, "vorandel_bench: %s\n", qPrintable(what));
+    std::exit(2);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One figure: the measured side A against the reference side B.
+struct Figure
+{
+    QString title;
+    QString sideA;
+    QString sideB;
+    double medianA = 0;
+    double medianB = 0;
+    QString unit;  // "ms" or "MiB"
+    double target = 0;
+
+    double ratio() const { return medianB > 0 ? medianA / medianB : 0; }
+    bool met() const { return medianB > 0 && ratio() <= target; }
+};
+
+std::vector<Figure> g_figures;
+
+void report(const Figure &f)
+{
+    g_figures.push_back(f);
+    std::printf("%s\n", qPrintable(f.title));
+    std::printf("  %-58s %10.3f %s\n", qPrintable(f.sideA), f.medianA, qPrintable(f.unit));
+    std::printf("  %-58s %10.3f %s\n", qPrintable(f.sideB), f.medianB, qPrintable(f.unit));
+    std::printf("  ratio %.2f, target <= %.2f: %s\n\n", f.ratio(), f.target, f.met() ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// Runs each side once untimed, then `rounds` times each, alternately. Each
+// side does its own untimed preparation and returns the milliseconds of the
+// part it measures.
+void alternate(int rounds, const std::function<double()> &a, const std::function<double()> &b,
+               std::vector<double> &timesA, std::vector<double> &timesB)
+{
+    a();
+    b();
+    for (int i = 0; i < rounds; ++i) {
+        timesA.push_back(a());
+        timesB.push_back(b());
+    }
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QObject *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Processes events until `done` holds; gives up (fatally) after 60 s.
+void processUntil(const std::function<bool()> &done, const char *what)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (guard.elapsed() > 60000)
+            fatal(QStringLiteral("gave up waiting for %1").arg(QLatin1StringView(what)));
+    }
+}
+
+bool copyImages(const QDir &source, const QDir &target)
+{
+    if (!target.mkpath(QStringLiteral("Images")))
+        return false;
+    const QDir from(source.filePath(QStringLiteral("Images")));
+    const QStringList files = from.entryList({QStringLiteral("*.bmp")}, QDir::Files);
+    for (const QString &name : files) {
+        if (!QFile::copy(from.filePath(name), target.filePath(QStringLiteral("Images/") + name)))
+            return false;
+    }
+    return !files.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// 1. A left release that opens a whole 100 x 100 board without bombs, and the
+//    paint that follows, against one full paint of the opened board.
+
+void fullOpening(int rounds)
+{
+    ScriptedRandom random(0.99f);  // every draw above the ratio: no bombs
+    CountingBeeper beeper;
+    ScriptedMessageBoxes boxes;
+    VorandelForm form;
+    form.BombRatio = 0.25f;
+    form.AreaWidth = 100;
+    form.AreaHeight = 100;
+    form.ChangeSize();
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        fatal(QStringLiteral("the main window was not shown"));
+    BoardArea *board = form.boardArea();
+    PaintCounter counter(board);
+
+    const auto freshBoard = [&] {
+        form.NewGame();
+        const int before = counter.paints;
+        processUntil([&] { return counter.paints > before; }, "the paint of a new board");
+    };
+    const auto release = [&] {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(5, 5), board->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(board, &event);
+    };
+
+    int beepsPerOpening = -1;
+    std::vector<double> a, b;
+    alternate(
+        rounds,
+        [&] {
+            freshBoard();
+            const int before = counter.paints;
+            const int beepsBefore = beeper.count;
+            QElapsedTimer timer;
+            timer.start();
+            release();
+            processUntil([&] { return counter.paints > before; }, "the paint after the opening");
+            const double ms = msSince(timer);
+            if (form.Score != 10000 || form.toTest != 0)
+                fatal(QStringLiteral("the opening did not open the whole board (score %1)").arg(form.Score));
+            if (counter.paints != before + 1)
+                fatal(QStringLiteral("the opening was painted %1 times").arg(counter.paints - before));
+            beepsPerOpening = beeper.count - beepsBefore;
+            return ms;
+        },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            board->repaint();
+            return msSince(timer);
+        },
+        a, b);
+    if (beepsPerOpening <= 0)
+        fatal(QStringLiteral("the opening made no beep"));
+    std::printf("(opening: 10000 cells opened, %d beeps, status line \"%s\")\n", beepsPerOpening,
+                qPrintable(form.statusBar->text()));
+    report({QStringLiteral("1. Full opening, 100 x 100 board without bombs"),
+            QStringLiteral("left release opening every cell, then its paint"),
+            QStringLiteral("one full paint of the opened board (repaint)"), median(a), median(b),
+            QStringLiteral("ms"), 2.0});
+}
+
+// ---------------------------------------------------------------------------
+// 2. PaintBoard of a 100 x 100 board, half opened and half covered, onto an
+//    image of the window's size, against drawing a ready image of that size.
+
+class BenchField : public MineField
+{
+public:
+    using MineField::setCellCode;
+
+protected:
+    bool gameInProgress() const override { return true; }
+    void repaintWindow() override {}
+    void PaintBoard() override {}
+    void PaintTile(const QString &, Single, Single) override {}
+    void showStatus(const QString &) override {}
+    void soundBeep() override {}
+    void showMessage(const QString &) override {}
+    void EndGame() override {}
+};
+
+void fullPaint(int rounds, const QDir &sourceDir)
+{
+    BenchField field;
+    field.AreaWidth = 100;
+    field.AreaHeight = 100;
+    field.ButtonWidth = 300;
+    field.ButtonHeight = 300;
+    field.BombRatio = 0.2f;
+    {
+        // A fixed layout: one bomb in five cells, spread by a seeded generator.
+        ScriptedRandom random;
+        std::mt19937 engine(20240601u);
+        std::uniform_real_distribution<float> draw(0.0f, 0.999f);
+        for (int i = 0; i < 100 * 100; ++i)
+            random.push(draw(engine));
+        field.InitArea();
+    }
+    // The upper half is played: safe cells opened, bombs marked. The lower
+    // half is still covered.
+    int opened = 0;
+    for (int r = 0; r < 50; ++r) {
+        for (int c = 0; c < 100; ++c) {
+            const bool bomb = field.IsABomb(Integer(c), Integer(r));
+            field.setCellCode(c, r, bomb ? MineField::CellFlagged : MineField::CellOpen);
+            opened += bomb ? 0 : 1;
+        }
+    }
+
+    TileSet tiles;
+    if (!tiles.LoadTiles(sourceDir).isEmpty())
+        fatal(QStringLiteral("the tiles in %1/Images could not be read").arg(sourceDir.path()));
+
+    const double tpp = 15.0;
+    const QSize size(twips::toPixels(30000, tpp), twips::toPixels(30000 + 10 + VorandelForm::StatusLineHeight, tpp));
+    QImage target(size, QImage::Format_RGB32);
+    target.fill(boardBackground());
+    QImage ready(size, QImage::Format_RGB32);
+    ready.fill(boardBackground());
+    {
+        QPainter painter(&ready);
+        PaintBoard(painter, field, tiles, tpp);
+    }
+
+    std::vector<double> a, b;
+    alternate(
+        rounds,
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QPainter painter(&target);
+            PaintBoard(painter, field, tiles, tpp);
+            painter.end();
+            return msSince(timer);
+        },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QPainter painter(&target);
+            painter.drawImage(0, 0, ready);
+            painter.end();
+            return msSince(timer);
+        },
+        a, b);
+    if (target != ready)
+        fatal(QStringLiteral("the board painted differently from one paint to the next"));
+    std::printf("(paint: %d x %d image, %d cells opened, %s drawing)\n", size.width(), size.height(), opened,
+                boardDrawsBatched(field, tiles, tpp) ? "batched" : "cell-by-cell");
+    report({QStringLiteral("2. Full paint, 100 x 100 board, upper half played, lower half covered"),
+            QStringLiteral("PaintBoard onto a window-sized image"),
+            QStringLiteral("drawImage of a ready image of the same size"), median(a), median(b),
+            QStringLiteral("ms"), 3.0});
+}
+
+// ---------------------------------------------------------------------------
+// 3. Start-up as a whole process, launch to first paint: the game against a
+//    program that shows one empty main window of the same size.
+
+struct Launch
+{
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+Launch launch(const QString &program, const QStringList &arguments, const QString &workingDir)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDir);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        fatal(QStringLiteral("%1 did not end: %2").arg(program, process.errorString()));
+    const double ms = msSince(timer);
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        fatal(QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError())));
+    const int at = out.indexOf("peak_kib=");
+    bool ok = false;
+    const long long kib = at < 0 ? -1 : out.mid(at + 9).trimmed().toLongLong(&ok);
+    if (!ok || kib <= 0)
+        fatal(QStringLiteral("%1 did not tell its peak memory").arg(program));
+    return {ms, static_cast<double>(kib) / 1024.0};
+}
+
+void startUp(int rounds, const QDir &sourceDir, const QSize &windowSize)
+{
+    QTemporaryDir work;
+    if (!work.isValid() || !copyImages(sourceDir, QDir(work.path())))
+        fatal(QStringLiteral("could not prepare a working directory with the tiles"));
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString game = here + QStringLiteral("/vorandel_bench_startup_game");
+    const QString empty = here + QStringLiteral("/vorandel_bench_startup_empty");
+    const QStringList emptyArgs{QString::number(windowSize.width()), QString::number(windowSize.height())};
+
+    std::vector<double> timeA, timeB, memA, memB;
+    launch(game, {}, work.path());
+    launch(empty, emptyArgs, work.path());
+    for (int i = 0; i < rounds; ++i) {
+        const Launch a = launch(game, {}, work.path());
+        const Launch b = launch(empty, emptyArgs, work.path());
+        timeA.push_back(a.ms);
+        memA.push_back(a.peakMiB);
+        timeB.push_back(b.ms);
+        memB.push_back(b.peakMiB);
+    }
+    const QString bare = QStringLiteral("empty main window of %1 x %2 px").arg(windowSize.width()).arg(windowSize.height());
+    report({QStringLiteral("3a. Start-up time, launch to first paint of the main window"),
+            QStringLiteral("the game"), bare, median(timeA), median(timeB), QStringLiteral("ms"), 1.3});
+    report({QStringLiteral("3b. Start-up peak memory (VmHWM at first paint)"), QStringLiteral("the game"), bare,
+            median(memA), median(memB), QStringLiteral("MiB"), 1.3});
+}
+
+// ---------------------------------------------------------------------------
+// 4. The score table at 100,000 rows against 10 rows: showing the viewer with
+//    its first rows, and appending one score.
+
+// Fills the store in `dir` with `rows` rows: the first through the store
+// itself, so that the file and its table are the store's own, the rest in one
+// transaction.
+void fillScores(const QDir &dir, int rows)
+{
+    ScoreStore store(dir);
+    if (!store.AppendScore(QStringLiteral("Dupont"), QStringLiteral("Jean"), 100, 20, 10))
+        fatal(store.errorMessage());
+    const QString name = QStringLiteral("vorandel-bench-fill");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(store.filePath());
+        if (!db.open())
+            fatal(db.lastError().text());
+        db.transaction();
+        QSqlQuery query(db);
+        if (!query.prepare(QStringLiteral("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES (?,?,?,?);")))
+            fatal(query.lastError().text());
+        std::mt19937 engine(7u);
+        std::uniform_int_distribution<int> score(1, 9999);
+        for (int i = 1; i < rows; ++i) {
+            query.bindValue(0, QStringLiteral("Nom%1").arg(i));
+            query.bindValue(1, QStringLiteral("Prénom%1").arg(i));
+            query.bindValue(2, score(engine));
+            query.bindValue(3, QStringLiteral("100*100"));
+            if (!query.exec())
+                fatal(query.lastError().text());
+        }
+        if (!db.commit())
+            fatal(db.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Removes the rows appended after the first `keep` ones, outside any timing.
+void trimScores(const QDir &dir, int keep)
+{
+    const QString name = QStringLiteral("vorandel-bench-trim");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(ScoreStore(dir).filePath());
+        if (!db.open())
+            fatal(db.lastError().text());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("DELETE FROM Scores WHERE Id > ?;"));
+        query.addBindValue(keep);
+        if (!query.exec())
+            fatal(query.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Watches everything that reaches the viewer: its grid's paints, and any
+// event at all for the dialog or one of its children.
+class ViewerWatch : public QObject
+{
+public:
+    ViewerWatch() { qApp->installEventFilter(this); }
+    ~ViewerWatch() override { qApp->removeEventFilter(this); }
+
+    int gridPaintsWithRows = 0;
+    int viewerEvents = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        ScoresDialogBox *viewer = ScoresDialogBox::instance();
+        if (!viewer)
+            return false;
+        for (QObject *o = watched; o; o = o->parent()) {
+            if (o == viewer) {
+                ++viewerEvents;
+                break;
+            }
+        }
+        if (event->type() == QEvent::Paint && watched == viewer->MaGrille->viewport()
+            && viewer->MaGrille->model()->rowCount() > 0)
+            ++gridPaintsWithRows;
+        return false;
+    }
+};
+
+// Shows the viewer and waits until its grid has painted its first rows and
+// the viewer has settled: one pass of the event loop that brings the viewer
+// nothing more (the listings it runs again on show and activation included).
+double showViewer(int expectedRows)
+{
+    ViewerWatch watch;
+    QElapsedTimer timer;
+    timer.start();
+    ScoresDialogBox::showModeless(nullptr);
+    if (!ScoresDialogBox::instance())
+        fatal(QStringLiteral("the score viewer did not open"));
+    processUntil([&] { return watch.gridPaintsWithRows > 0; }, "the score grid's first paint");
+    for (int pass = 0;; ++pass) {
+        const int before = watch.viewerEvents;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (watch.viewerEvents == before)
+            break;
+        if (pass > 1000)
+            fatal(QStringLiteral("the score viewer never settled"));
+    }
+    const double ms = msSince(timer);
+    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    const int shown = viewer->MaGrille->model()->rowCount();
+    if (shown != expectedRows)
+        fatal(QStringLiteral("the viewer lists %1 rows, the table holds %2").arg(shown).arg(expectedRows));
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    processUntil([] { return ScoresDialogBox::instance() == nullptr; }, "the viewer to close");
+    return ms;
+}
+
+double appendOne(const QDir &dir, int rows)
+{
+    ScoreStore store(dir);
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, 20, 10);
+    const double ms = msSince(timer);
+    if (!ok)
+        fatal(store.errorMessage());
+    trimScores(dir, rows);
+    return ms;
+}
+
+void scoreTable(int rounds)
+{
+    constexpr int Large = 100000;
+    constexpr int Small = 10;
+    QTemporaryDir largeDir, smallDir;
+    if (!largeDir.isValid() || !smallDir.isValid())
+        fatal(QStringLiteral("no temporary directory"));
+    const QDir large(largeDir.path()), small(smallDir.path());
+    fillScores(large, Large);
+    fillScores(small, Small);
+    const QString previous = QDir::currentPath();
+
+    // Where the viewer's time goes: the listing it runs.
+    std::vector<double> a, b;
+    const auto listOnce = [](const QDir &dir, int rows) {
+        ScoreStore store(dir);
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype listed = store.ListScores().size();
+        const double ms = msSince(timer);
+        if (listed != rows)
+            fatal(QStringLiteral("ListScores gave %1 rows of %2").arg(listed).arg(rows));
+        return ms;
+    };
+    alternate(
+        5, [&] { return listOnce(large, Large); }, [&] { return listOnce(small, Small); }, a, b);
+    std::printf("(one ListScores: %.3f ms for 100000 rows, %.3f ms for 10 rows)\n", median(a), median(b));
+
+    a.clear();
+    b.clear();
+    alternate(
+        rounds,
+        [&] {
+            QDir::setCurrent(large.path());
+            return showViewer(Large);
+        },
+        [&] {
+            QDir::setCurrent(small.path());
+            return showViewer(Small);
+        },
+        a, b);
+    report({QStringLiteral("4a. Score viewer shown with its first rows"),
+            QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), median(a), median(b),
+            QStringLiteral("ms"), 1.5});
+
+    a.clear();
+    b.clear();
+    alternate(
+        rounds, [&] { return appendOne(large, Large); }, [&] { return appendOne(small, Small); }, a, b);
+    report({QStringLiteral("4b. AppendScore"), QStringLiteral("table of 100000 rows"),
+            QStringLiteral("table of 10 rows"), median(a), median(b), QStringLiteral("ms"), 1.5});
+    QDir::setCurrent(previous);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorandel"));
+    const QStringList args = QCoreApplication::arguments();
+    const QDir sourceDir(args.value(1, QStringLiteral(VORANDEL_BENCH_SOURCE_DIR)));
+    if (!QFileInfo::exists(sourceDir.filePath(QStringLiteral("Images/img_0.bmp"))))
+        fatal(QStringLiteral("no tiles in %1/Images").arg(sourceDir.path()));
+
+    // The main window reads its tiles from the working directory.
+    QTemporaryDir work;
+    if (!work.isValid() || !copyImages(sourceDir, QDir(work.path())))
+        fatal(QStringLiteral("could not prepare a working directory with the tiles"));
+    QDir::setCurrent(work.path());
+
+    // The size of the window the game opens with, for the bare start-up.
+    QSize startWindow;
+    {
+        CountingBeeper beeper;
+        VorandelForm form;
+        startWindow = form.size();
+    }
+
+    std::printf("Vorandel benchmarks: median of N alternating runs (A B A B ...), ratio = A / B\n\n");
+    // Figures named after the source directory run alone: vorandel_bench DIR 1 3
+    const QStringList chosen = args.mid(2);
+    const auto wanted = [&](int figure) { return chosen.isEmpty() || chosen.contains(QString::number(figure)); };
+    if (wanted(1))
+        fullOpening(21);
+    if (wanted(2))
+        fullPaint(31, sourceDir);
+    if (wanted(3))
+        startUp(21, sourceDir, startWindow);
+    if (wanted(4))
+        scoreTable(15);
+
+    const auto met = std::count_if(g_figures.begin(), g_figures.end(), [](const Figure &f) { return f.met(); });
+    std::printf("%d/%d targets met\n", static_cast<int>(met), static_cast<int>(g_figures.size()));
+    return 0;
+}

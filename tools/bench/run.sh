@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks if needed and runs them headless:
+#   tools/bench/run.sh [FIGURE...]
+# Each figure prints its two measured medians, their ratio and the target;
+# the last line says how many targets were met. The build goes to build/
+# (or $VORANDEL_BUILD_DIR), configured on first use.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${VORANDEL_BUILD_DIR:-$root/build}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${VORANDEL_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target vorandel_bench >/dev/null
+QT_QPA_PLATFORM=offscreen exec "$build/tools/bench/vorandel_bench" "$root" "$@"
