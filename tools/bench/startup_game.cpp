@@ -6,35 +6,17 @@
 #include "firstpaint.h"
 
 #include "window/boardarea.h"
+#include "window/startup.h"
 #include "window/vorandelform.h"
 
-#include <version.h>
-
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QScreen>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(vorandel::AppTitle));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(vorandel::VersionMajor)
-                                            .arg(vorandel::VersionMinor)
-                                            .arg(vorandel::VersionRevision));
-
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QTranslator toolkitFrench;
-    if (toolkitFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitFrench);
-
+    startup::setUpApplication();
     VorandelForm form;
     FirstPaintExit exitAtFirstPaint(form.boardArea());
-    if (const QScreen *screen = form.screen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
-    form.show();
+    startup::showCentred(form);
     return app.exec();
 }

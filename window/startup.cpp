@@ -1,0 +1,44 @@
+#include "startup.h"
+
+#include "vorandelform.h"
+
+#include <version.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
+
+namespace startup {
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(QString::fromUtf8(vorandel::AppTitle));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(vorandel::VersionMajor)
+                                            .arg(vorandel::VersionMinor)
+                                            .arg(vorandel::VersionRevision));
+
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto *toolkitFrench = new QTranslator(qApp);
+    if (toolkitFrench->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(toolkitFrench);
+    else
+        delete toolkitFrench;
+
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+}
+
+void showCentred(VorandelForm &form)
+{
+    if (const QScreen *screen = form.screen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
+    form.show();
+}
+
+} // namespace startup
