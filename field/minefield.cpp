@@ -95,6 +95,14 @@ void MineField::CountBombsAround(const Integer &x, const Integer &y, Integer &co
     const int w = usedColumns();
     const int h = usedRows();
     const auto bombAt = [this](int c, int r) { return Area[c][r] & 1; };
+    if (x > 0 && x + 1 < w && y > 0 && y + 1 < h) {
+        // Inside the edges all eight neighbours are on the board.
+        const Integer *left = Area[x - 1], *middle = Area[x], *right = Area[x + 1];
+        count = static_cast<Integer>((left[y - 1] & 1) + (left[y] & 1) + (left[y + 1] & 1) + (right[y - 1] & 1)
+                                     + (right[y] & 1) + (right[y + 1] & 1) + (middle[y - 1] & 1)
+                                     + (middle[y + 1] & 1));
+        return;
+    }
     int n = 0;
     if (x - 1 >= 0 && y - 1 >= 0) n += bombAt(x - 1, y - 1);
     if (x - 1 >= 0) n += bombAt(x - 1, y);

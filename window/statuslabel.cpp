@@ -9,14 +9,16 @@ StatusLabel::StatusLabel(const QString &text, QWidget *parent) : QFrame(parent),
 
 void StatusLabel::setText(const QString &text)
 {
-    if (text == m_text)
-        return;
     m_text = text;
-    update();
+    if (!m_paintPending) {
+        m_paintPending = true;
+        update();
+    }
 }
 
 void StatusLabel::paintEvent(QPaintEvent *event)
 {
+    m_paintPending = false;
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));

@@ -20,4 +20,5 @@ protected:
 
 private:
     QString m_text;
+    bool m_paintPending = false;  // a repaint is asked for and not painted yet
 };

@@ -225,13 +225,22 @@ bool VorandelForm::gameInProgress() const
 void VorandelForm::repaintWindow()
 {
     m_overlay.shown = false;
-    m_board->update();
+    scheduleBoardPaint();
 }
 
 void VorandelForm::PaintBoard()
 {
-    // Scheduled, not drawn at once: the toolkit merges the requests of a whole
-    // opening into one paint.
+    scheduleBoardPaint();
+}
+
+// Redraws are scheduled, not drawn at once: a whole opening asks for one per
+// cell, and the player sees them all in the next frame. Only the first
+// request until that paint goes to the toolkit.
+void VorandelForm::scheduleBoardPaint()
+{
+    if (m_boardPaintPending)
+        return;
+    m_boardPaintPending = true;
     m_board->update();
 }
 
@@ -243,8 +252,9 @@ void VorandelForm::PaintTile(const QString &name, Single x, Single y)
     m_board->update(QRect(QPoint(twips::toPixels(x, tpp), twips::toPixels(y, tpp)), size));
 }
 
-void VorandelForm::paintBoardOn(QPainter &painter) const
+void VorandelForm::paintBoardOn(QPainter &painter)
 {
+    m_boardPaintPending = false;
     const double tpp = twipsPerPixel();
     ::PaintBoard(painter, *this, m_tiles, tpp);
     if (m_overlay.shown)

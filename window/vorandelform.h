@@ -37,7 +37,7 @@ public:
     // The board widget under the menu bar; the board starts at its top-left corner.
     BoardArea *boardArea() const { return m_board; }
     // Draws the board (and the tile of a losing click, while it shows).
-    void paintBoardOn(QPainter &painter) const;
+    void paintBoardOn(QPainter &painter);
 
     // Menus and their entries.
     QMenu *JeuMenu = nullptr;
@@ -82,9 +82,13 @@ private:
     void showScores();
     void resetScores();
     void showAbout();
+    void scheduleBoardPaint();
 
     BoardArea *m_board = nullptr;
     TileSet m_tiles;
+    // A redraw of the whole board has been asked of the toolkit and not
+    // painted yet: asking again would change nothing.
+    bool m_boardPaintPending = false;
 
     // The tile a losing click drew. It shows on the window only, until the
     // board is next redrawn by the game; the cell keeps its code.
