@@ -25,7 +25,11 @@ const QString ScoreStore::FileName = QStringLiteral("Vorandel.mdb");
 
 namespace {
 
-const QLatin1StringView InsertStatement("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES (?,?,?,?);");
+// The names are bound as UTF-8 bytes and made texts by the statement: SQLite
+// reads a UTF-16 text that starts with U+FEFF or U+FFFE as a byte order mark,
+// and would drop that character or swap the bytes of the whole name.
+const QLatin1StringView InsertStatement("INSERT INTO Scores (Nom,Prenom,Score,Niveau) "
+                                        "VALUES (CAST(? AS TEXT),CAST(? AS TEXT),?,?);");
 const QLatin1StringView ListStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores ORDER BY Score DESC;");
 const QLatin1StringView ClearStatement("DELETE FROM Scores;");
 // Fails unless the table Scores has all our columns; reads nothing.
@@ -225,6 +229,12 @@ bool ScoreStore::prepareFile(Operation op)
         fail(op, QStringLiteral("c'est un dossier et non un fichier"));
         return false;
     }
+    // A named pipe or a device would block the reading below, or feed it
+    // without end.
+    if (info.exists() && !info.isFile()) {
+        fail(op, QStringLiteral("ce n'est pas un fichier ordinaire"));
+        return false;
+    }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(op, QStringLiteral("il ne peut pas être lu (%1)").arg(file.errorString()));
@@ -280,10 +290,14 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
     m_error.clear();
     if (!prepareFile(Operation::Append))
         return false;
-    // A null QString would be bound as NULL; the names are stored as texts,
-    // empty ones included.
-    const QString nom = FamilyName.isNull() ? QStringLiteral("") : FamilyName;
-    const QString prenom = FirstName.isNull() ? QStringLiteral("") : FirstName;
+    // A null byte array would be bound as NULL; the names are stored as
+    // texts, empty ones included.
+    const auto utf8 = [](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        return bytes.isNull() ? QByteArray("") : bytes;
+    };
+    const QByteArray nom = utf8(FamilyName);
+    const QByteArray prenom = utf8(FirstName);
     const QString niveau = QString::number(BoardWidth) + QLatin1Char('*') + QString::number(BoardHeight);
 
     QString reason;
@@ -314,24 +328,29 @@ QList<ScoreRow> ScoreStore::ListScores(bool *ok)
     bool listed = prepareFile(Operation::List);
     if (listed) {
         QString reason;
-        listed = withConnection(m_path, OpenMode::ReadOnly, m_busyTimeout, reason,
-                                [&](QSqlDatabase &db, QSqlError &error) {
-                                    QSqlQuery query(db);
-                                    query.setForwardOnly(true);
-                                    if (!execute(query, ListStatement, error))
-                                        return false;
-                                    while (query.next()) {
-                                        rows.append({query.value(0).toLongLong(), query.value(1).toString(),
-                                                     query.value(2).toString(), query.value(3).toLongLong(),
-                                                     query.value(4).toString()});
-                                    }
-                                    // A row that cannot be read ends the listing with an error.
-                                    if (query.lastError().isValid()) {
-                                        error = query.lastError();
-                                        return false;
-                                    }
-                                    return true;
-                                });
+        const auto list = [&](QSqlDatabase &db, QSqlError &error) {
+            rows.clear();
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!execute(query, ListStatement, error))
+                return false;
+            while (query.next()) {
+                rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                             query.value(3).toLongLong(), query.value(4).toString()});
+            }
+            // A row that cannot be read ends the listing with an error.
+            if (query.lastError().isValid()) {
+                error = query.lastError();
+                return false;
+            }
+            return true;
+        };
+        listed = withConnection(m_path, OpenMode::ReadOnly, m_busyTimeout, reason, list);
+        // A copy of the game that died while writing leaves a journal that
+        // the next reader must play back into the file first, and a read-only
+        // connection may not: read once more through one that may write.
+        if (!listed && QFileInfo::exists(m_path + QStringLiteral("-journal")))
+            listed = withConnection(m_path, OpenMode::ReadWrite, m_busyTimeout, reason, list);
         if (!listed) {
             rows.clear();
             fail(Operation::List, reason);

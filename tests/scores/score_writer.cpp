@@ -1,0 +1,169 @@
+// A second copy of the game for the stress tests, in one of three modes:
+//
+//   score_writer DIRECTORY TAG loop
+//       Appends rows Nom = TAG, Prenom = 0, 1, 2, ... (Score the same number)
+//       until it is killed, and lists the table after every 16th row. Each
+//       index is written to standard output, as one line, only once
+//       AppendScore has returned true. On a failure: "ECHEC " and the text of
+//       the store's message box on one line, exit status 2.
+//
+//   score_writer DIRECTORY TAG hold
+//       Opens the score file with a connection of its own and, inside one
+//       transaction that it never ends, inserts rows until uncommitted pages
+//       have been written into the file itself; then writes "held" and waits
+//       to be killed. What it leaves is a file whose last change must be
+//       rolled back from its journal.
+//
+//   score_writer DIRECTORY TAG ops OP...
+//       Runs the operations (append, list, clear) on the store one after the
+//       other and writes one line for each: "OP ok ROWS" or "OP ECHEC TEXT",
+//       TEXT being the message box the failure showed (its newlines as "\n").
+
+#include "platform/scripted.h"
+#include "scores/scorestore.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <unistd.h>
+
+namespace {
+
+// One whole line at once, straight to the file descriptor: a process killed
+// right after never leaves a line half in a buffer.
+void writeLine(const QString &line)
+{
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+QString shownText(const ScriptedMessageBoxes &boxes)
+{
+    QString text = boxes.shown.isEmpty() ? QStringLiteral("<aucun message>") : boxes.shown.last().text;
+    return text.replace(QLatin1Char('\n'), QLatin1StringView("\\n"));
+}
+
+int loop(const QString &directory, const QString &tag)
+{
+    ScriptedMessageBoxes boxes;
+    ScoreStore store{QDir(directory)};
+    for (int i = 0; i <= 32767; ++i) {
+        if (!store.AppendScore(tag, QString::number(i), static_cast<Integer>(i), 20, 10)) {
+            store.reportError(nullptr);
+            writeLine(QStringLiteral("ECHEC ") + shownText(boxes));
+            return 2;
+        }
+        writeLine(QString::number(i));
+        if (i % 16 == 15) {
+            bool ok = false;
+            store.ListScores(&ok);
+            if (!ok) {
+                store.reportError(nullptr);
+                writeLine(QStringLiteral("ECHEC ") + shownText(boxes));
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+int hold(const QString &directory, const QString &tag)
+{
+    const QString path = QDir(directory).filePath(ScoreStore::FileName);
+    const qint64 sizeBefore = QFileInfo(path).size();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        writeLine(QStringLiteral("ECHEC ") + db.lastError().text());
+        return 2;
+    }
+    QSqlQuery query(db);
+    // A cache of a few pages makes SQLite write changed pages into the file
+    // before the transaction ends.
+    if (!query.exec(QStringLiteral("PRAGMA cache_size=2")) || !query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        writeLine(QStringLiteral("ECHEC ") + query.lastError().text());
+        return 2;
+    }
+    const QString filler(2000, QLatin1Char('x'));
+    for (int i = 0; i < 2000 && QFileInfo(path).size() <= sizeBefore + 65536; ++i) {
+        query.prepare(QStringLiteral("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES (?,?,?,?)"));
+        query.addBindValue(tag);
+        query.addBindValue(filler);
+        query.addBindValue(i);
+        query.addBindValue(QStringLiteral("20*10"));
+        if (!query.exec()) {
+            writeLine(QStringLiteral("ECHEC ") + query.lastError().text());
+            return 2;
+        }
+        // Overwrite rows that were there before, too.
+        if (i % 50 == 0) {
+            query.prepare(QStringLiteral("UPDATE Scores SET Score = Score + 1000 WHERE Nom <> ?"));
+            query.addBindValue(tag);
+            if (!query.exec()) {
+                writeLine(QStringLiteral("ECHEC ") + query.lastError().text());
+                return 2;
+            }
+        }
+    }
+    if (QFileInfo(path).size() <= sizeBefore) {
+        writeLine(QStringLiteral("ECHEC the file did not grow"));
+        return 2;
+    }
+    writeLine(QStringLiteral("held"));
+    for (;;)
+        ::pause();
+}
+
+int ops(const QString &directory, const QStringList &names)
+{
+    ScriptedMessageBoxes boxes;
+    ScoreStore store{QDir(directory)};
+    store.setBusyTimeout(200);
+    for (const QString &name : names) {
+        bool ok = false;
+        qsizetype rows = 0;
+        if (name == QLatin1StringView("append")) {
+            ok = store.AppendScore(QStringLiteral("Martin"), QStringLiteral("Paul"), 5, 20, 10);
+        } else if (name == QLatin1StringView("list")) {
+            rows = store.ListScores(&ok).size();
+        } else if (name == QLatin1StringView("clear")) {
+            ok = store.ClearScores();
+        } else {
+            QTextStream(stderr) << "unknown operation " << name << '\n';
+            return 64;
+        }
+        if (ok) {
+            writeLine(name + QStringLiteral(" ok ") + QString::number(rows));
+        } else {
+            store.reportError(nullptr);
+            writeLine(name + QStringLiteral(" ECHEC ") + shownText(boxes));
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args.at(3) == QLatin1StringView("loop") && args.size() == 4)
+        return loop(args.at(1), args.at(2));
+    if (args.size() >= 4 && args.at(3) == QLatin1StringView("hold") && args.size() == 4)
+        return hold(args.at(1), args.at(2));
+    if (args.size() >= 5 && args.at(3) == QLatin1StringView("ops"))
+        return ops(args.at(1), args.mid(4));
+    QTextStream(stderr) << "usage: score_writer DIRECTORY TAG loop|hold|ops OP...\n";
+    return 64;
+}

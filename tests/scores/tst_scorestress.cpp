@@ -1,0 +1,466 @@
+// The score file under stress: many copies of the game writing at once, a
+// writer killed at any moment, files that are not ours, and names made of
+// everything a player could type.
+
+#include "scorefixture.h"
+
+#include "platform/scripted.h"
+#include "scores/scorestore.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+#include <QtTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace scorefixture;
+
+namespace {
+
+const QString NotOurs = QStringLiteral("ce n'est pas un fichier de scores de Vorandel");
+const QString Damaged = QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
+const QString ReadOnly = QStringLiteral("il est en lecture seule");
+const QString CannotCreate = QStringLiteral("il ne peut pas être créé");
+const QString CannotRead = QStringLiteral("il ne peut pas être lu");
+const QString NotAFile = QStringLiteral("ce n'est pas un fichier ordinaire");
+
+QString leadOf(const QString &op)
+{
+    if (op == QLatin1StringView("append"))
+        return QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ");
+    if (op == QLatin1StringView("list"))
+        return QStringLiteral("Les scores n'ont pas pu être lus dans le fichier « ");
+    return QStringLiteral("Les scores n'ont pas pu être effacés dans le fichier « ");
+}
+
+QString integrityOf(const QString &path)
+{
+    Db db(path);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("PRAGMA integrity_check"));
+    QStringList lines;
+    for (const QVariantList &row : rows)
+        lines << row.value(0).toString();
+    return lines.isEmpty() ? QStringLiteral("<no answer: ") + db.error() + QLatin1Char('>') : lines.join('\n');
+}
+
+// Complete lines only: a line without its newline was cut by the kill.
+QStringList completeLines(const QByteArray &out)
+{
+    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
+    lines.removeLast();  // what follows the last newline, empty when the output ended with one
+    return lines;
+}
+
+QByteArray randomBytes(quint32 seed, int size)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+// Runs the writer's sequence of operations on the store of `directory`, as an
+// unprivileged user when `unprivileged` and the tests run as root (root may
+// write anything, so read-only files mean nothing to it). Empty on a failure
+// to run it.
+QStringList runOps(const QString &directory, const QStringList &ops, bool unprivileged, bool *skipped)
+{
+    *skipped = false;
+    QProcess writer;
+    const bool dropRights = unprivileged && ::geteuid() == 0;
+    if (dropRights) {
+        writer.setChildProcessModifier([] {
+            const gid_t nogroup = 65534;
+            if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(125);
+        });
+    }
+    writer.start(QStringLiteral(SCORE_WRITER), QStringList{directory, QStringLiteral("x"), QStringLiteral("ops")} + ops);
+    if (!writer.waitForFinished(60000)) {
+        writer.kill();
+        writer.waitForFinished();
+        qWarning("the writer did not finish");
+        return {};
+    }
+    if (dropRights && writer.exitCode() == 125) {
+        *skipped = true;
+        return {};
+    }
+    if (writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0) {
+        qWarning("writer ended with %d: %s", writer.exitCode(), writer.readAllStandardError().constData());
+        return {};
+    }
+    return completeLines(writer.readAllStandardOutput());
+}
+
+// The expected outcome of one operation: "ok N" for a success listing N rows,
+// or the reason its failure must give.
+struct Outcome
+{
+    QString op;
+    bool ok = false;
+    int rows = 0;
+    QString reason;
+};
+
+} // namespace
+
+using Setup = std::function<void(const WorkDir &)>;
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(QList<Outcome>)
+
+class TestScoreStress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void manyProcessesAppendingAtOnceLoseNothing();
+    void killedWriterLosesNoConfirmedScore();
+    void leftoverJournalIsRolledBack_data();
+    void leftoverJournalIsRolledBack();
+    void foreignFileIsReportedEveryTimeAndLeftAlone_data();
+    void foreignFileIsReportedEveryTimeAndLeftAlone();
+    void namesComeBackAsTyped_data();
+    void namesComeBackAsTyped();
+};
+
+void TestScoreStress::manyProcessesAppendingAtOnceLoseNothing()
+{
+    WorkDir work;  // no file yet: every process finds it missing
+    const int processes = 8;
+    const int perProcess = 200;
+    std::vector<std::unique_ptr<QProcess>> appenders;
+    for (int p = 0; p < processes; ++p) {
+        appenders.push_back(std::make_unique<QProcess>());
+        appenders.back()->start(QStringLiteral(SCORE_APPENDER),
+                                {work.path(), QStringLiteral("P%1").arg(p), QString::number(perProcess)});
+    }
+    for (int p = 0; p < processes; ++p) {
+        QProcess &appender = *appenders[static_cast<std::size_t>(p)];
+        QVERIFY(appender.waitForFinished(120000));
+        QCOMPARE(appender.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(appender.exitCode() == 0, appender.readAllStandardOutput().constData());
+    }
+
+    // The file made by the first one is the file all of them used.
+    QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
+    QCOMPARE(integrityOf(work.file()), QStringLiteral("ok"));
+    const QList<QVariantList> rows = storedRows(work.file());
+    QCOMPARE(rows.size(), processes * perProcess);
+    QSet<qint64> ids;
+    QSet<QString> pairs;
+    for (const QVariantList &row : rows) {
+        ids.insert(row[0].toLongLong());
+        pairs.insert(row[1].toString() + QLatin1Char('/') + row[2].toString());
+        QCOMPARE(row[3].toString(), row[2].toString());
+        QCOMPARE(row[4].toString(), QStringLiteral("20*10"));
+    }
+    QCOMPARE(ids.size(), processes * perProcess);
+    for (int p = 0; p < processes; ++p)
+        for (int i = 0; i < perProcess; ++i)
+            QVERIFY2(pairs.contains(QStringLiteral("P%1/%2").arg(p).arg(i)), qPrintable(QStringLiteral("P%1/%2").arg(p).arg(i)));
+}
+
+void TestScoreStress::killedWriterLosesNoConfirmedScore()
+{
+    WorkDir work;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("delays drawn from seed %u", seed);
+    QRandomGenerator delays(seed);
+
+    QMap<QString, int> storedPerRound;  // rows each earlier round left
+    int journalsLeft = 0;
+    const int rounds = 40;
+    for (int round = 0; round < rounds; ++round) {
+        const QString tag = QStringLiteral("R%1").arg(round);
+        QProcess writer;
+        writer.start(QStringLiteral(SCORE_WRITER), {work.path(), tag, QStringLiteral("loop")});
+        QVERIFY(writer.waitForStarted());
+        QThread::msleep(delays.bounded(201));
+        writer.kill();  // SIGKILL
+        QVERIFY(writer.waitForFinished(30000));
+        const QStringList lines = completeLines(writer.readAllStandardOutput());
+        for (const QString &line : lines)
+            QVERIFY2(!line.startsWith(QLatin1StringView("ECHEC")), qPrintable(tag + QLatin1Char(' ') + line));
+        const int confirmed = int(lines.size());
+        if (!QFileInfo::exists(work.file()))
+            continue;  // killed before it made the file: nothing to look at yet
+        if (QFileInfo::exists(work.file() + QStringLiteral("-journal")))
+            ++journalsLeft;
+
+        // The next look at the table goes through the store, as the score
+        // viewer's would, before anything else has touched the file.
+        ScriptedMessageBoxes boxes;
+        ScoreStore store;
+        bool ok = false;
+        const QList<ScoreRow> listed = store.ListScores(&ok);
+        QVERIFY2(ok, qPrintable(tag + QStringLiteral(": ") + store.errorMessage()));
+        QCOMPARE(integrityOf(work.file()), QStringLiteral("ok"));
+
+        // The writer appends 0, 1, 2, ... in turn: what it confirmed is there,
+        // and at most the one row it was killed after writing besides.
+        QMap<QString, QList<int>> byTag;
+        for (const ScoreRow &row : listed)
+            byTag[row.Nom].append(row.Prenom.toInt());
+        QList<int> mine = byTag.value(tag);
+        std::sort(mine.begin(), mine.end());
+        QVERIFY2(mine.size() == confirmed || mine.size() == confirmed + 1,
+                 qPrintable(QStringLiteral("%1: %2 confirmed, %3 stored").arg(tag).arg(confirmed).arg(mine.size())));
+        for (int i = 0; i < mine.size(); ++i)
+            QCOMPARE(mine[i], i);
+        // Nothing of the earlier rounds went away or came twice.
+        for (auto it = storedPerRound.cbegin(); it != storedPerRound.cend(); ++it)
+            QCOMPARE(byTag.value(it.key()).size(), it.value());
+        storedPerRound[tag] = int(mine.size());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+    qInfo("%d of %d kills left a journal behind", journalsLeft, rounds);
+
+    // And the store goes on writing to the same file.
+    ScoreStore store;
+    QVERIFY2(store.AppendScore(QStringLiteral("Après"), QStringLiteral("Tout"), 1, 20, 10), qPrintable(store.errorMessage()));
+    QCOMPARE(integrityOf(work.file()), QStringLiteral("ok"));
+}
+
+void TestScoreStress::leftoverJournalIsRolledBack_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("list") << "list";
+    QTest::newRow("append") << "append";
+    QTest::newRow("clear") << "clear";
+}
+
+// A copy of the game killed in the middle of a transaction whose pages had
+// already reached the file: the next operation, whichever it is, rolls the
+// file back to its last committed state.
+void TestScoreStress::leftoverJournalIsRolledBack()
+{
+    QFETCH(QString, op);
+    WorkDir work;
+    const QList<QVariantList> committed{
+        {QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")},
+        {QStringLiteral("Martin"), QStringLiteral("Paul"), 30, QStringLiteral("40*25")},
+        {QStringLiteral("Petit"), QStringLiteral("Zoé"), 2, QStringLiteral("5*5")},
+    };
+    makeScoreFile(work.file(), committed);
+    const QList<QVariantList> before = storedRows(work.file());
+    QCOMPARE(before.size(), 3);
+
+    QProcess holder;
+    holder.start(QStringLiteral(SCORE_WRITER), {work.path(), QStringLiteral("Fantôme"), QStringLiteral("hold")});
+    QVERIFY(holder.waitForStarted());
+    QByteArray out;
+    while (!out.contains('\n') && holder.state() == QProcess::Running)
+        if (holder.waitForReadyRead(30000))
+            out += holder.readAllStandardOutput();
+        else
+            break;
+    QCOMPARE(out, QByteArray("held\n"));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(QFileInfo::exists(work.file() + QStringLiteral("-journal")));
+
+    ScriptedMessageBoxes boxes;
+    ScoreStore store;
+    if (op == QLatin1StringView("list")) {
+        bool ok = false;
+        const QList<ScoreRow> rows = store.ListScores(&ok);
+        QVERIFY2(ok, qPrintable(store.errorMessage()));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].Nom, QStringLiteral("Martin"));
+        QCOMPARE(rows[0].Score, 30);  // not the uncommitted 1030
+    } else if (op == QLatin1StringView("append")) {
+        QVERIFY2(store.AppendScore(QStringLiteral("Neuf"), QStringLiteral("Après"), 12, 20, 10),
+                 qPrintable(store.errorMessage()));
+    } else {
+        QVERIFY2(store.ClearScores(), qPrintable(store.errorMessage()));
+    }
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(store.errorMessage().isEmpty());
+
+    QCOMPARE(integrityOf(work.file()), QStringLiteral("ok"));
+    const QList<QVariantList> after = storedRows(work.file());
+    if (op == QLatin1StringView("list")) {
+        QCOMPARE(after, before);
+    } else if (op == QLatin1StringView("append")) {
+        QCOMPARE(after.size(), 4);
+        QCOMPARE(after.mid(0, 3), before);
+        QCOMPARE(after[3][1].toString(), QStringLiteral("Neuf"));
+    } else {
+        QVERIFY(after.isEmpty());
+    }
+    QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
+}
+
+void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("unprivileged");
+    QTest::addColumn<QList<Outcome>>("outcomes");
+
+    const auto failing = [](const QString &reason) {
+        QList<Outcome> outcomes;
+        for (const char *op : {"append", "list", "clear", "append", "list"})
+            outcomes.append({QString::fromLatin1(op), false, 0, reason});
+        return outcomes;
+    };
+    const auto write = [](const QByteArray &bytes) {
+        return Setup([bytes](const WorkDir &work) { writeFile(work.file(), bytes); });
+    };
+
+    for (int size : {1, 15, 16, 100, 4096, 65543})
+        QTest::addRow("random bytes, %d", size) << write(randomBytes(quint32(size), size)) << false
+                                                << failing(NotOurs);
+    QTest::newRow("header, then random bytes")
+        << write(QByteArray("SQLite format 3\0", 16) + randomBytes(7, 8192)) << false << failing(Damaged);
+    QTest::newRow("header, then zeros") << write(QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\0'))
+                                        << false << failing(Damaged);
+    QTest::newRow("named pipe") << Setup([](const WorkDir &work) {
+        QVERIFY(::mkfifo(QFile::encodeName(work.file()).constData(), 0644) == 0);
+    }) << false << failing(NotAFile);
+    QTest::newRow("link to nowhere") << Setup([](const WorkDir &work) {
+        QVERIFY(QFile::link(work.file(QStringLiteral("ailleurs.mdb")), work.file()));
+    }) << false << failing(CannotRead);
+    QTest::newRow("link to a device") << Setup([](const WorkDir &work) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), work.file()));
+    }) << false << failing(NotAFile);
+
+    const Setup scoreFile = [](const WorkDir &work) {
+        makeScoreFile(work.file(), {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")}});
+    };
+    QTest::newRow("read-only file") << Setup([scoreFile](const WorkDir &work) {
+        scoreFile(work);
+        QVERIFY(::chmod(QFile::encodeName(work.file()).constData(), 0444) == 0);
+    }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", true, 1, {}}, {"clear", false, 0, ReadOnly},
+                                 {"append", false, 0, ReadOnly}, {"list", true, 1, {}}};
+    QTest::newRow("read-only folder, no file") << Setup([](const WorkDir &work) {
+        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0555) == 0);
+    }) << true << failing(CannotCreate);
+    QTest::newRow("read-only folder, score file there") << Setup([scoreFile](const WorkDir &work) {
+        scoreFile(work);
+        QVERIFY(::chmod(QFile::encodeName(work.file()).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0555) == 0);
+    }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", true, 1, {}}, {"clear", false, 0, ReadOnly},
+                                 {"append", false, 0, ReadOnly}, {"list", true, 1, {}}};
+}
+
+// Whatever lies under the score file's name, every operation either does its
+// work or fails with a message, as often as it is tried, and what was there
+// stays as it was.
+void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone()
+{
+    QFETCH(Setup, setup);
+    QFETCH(bool, unprivileged);
+    QFETCH(QList<Outcome>, outcomes);
+
+    WorkDir work;
+    if (unprivileged)
+        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0777) == 0);
+    setup(work);
+    if (QTest::currentTestFailed())
+        return;
+    const QFileInfo info(work.file());
+    const bool plainFile = info.isFile() && !info.isSymLink();
+    const QByteArray before = plainFile ? bytesOf(work.file()) : QByteArray();
+    const QStringList entriesBefore = work.entries();
+
+    QStringList ops;
+    for (const Outcome &outcome : outcomes)
+        ops << outcome.op;
+    bool skipped = false;
+    const QStringList lines = runOps(work.path(), ops, unprivileged, &skipped);
+    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0700) == 0);
+    if (skipped)
+        QSKIP("cannot run a process as another user here");
+    QCOMPARE(lines.size(), outcomes.size());
+
+    for (int i = 0; i < outcomes.size(); ++i) {
+        const Outcome &expected = outcomes[i];
+        const QString &line = lines[i];
+        if (expected.ok) {
+            QCOMPARE(line, QStringLiteral("%1 ok %2").arg(expected.op).arg(expected.rows));
+        } else {
+            const QString lead = expected.op + QStringLiteral(" ECHEC ") + leadOf(expected.op)
+                                 + QDir::toNativeSeparators(work.file()) + QStringLiteral(" » : ") + expected.reason;
+            QVERIFY2(line.startsWith(lead), qPrintable(QStringLiteral("%1: %2").arg(i).arg(line)));
+        }
+    }
+
+    QCOMPARE(work.entries(), entriesBefore);
+    if (plainFile)
+        QCOMPARE(bytesOf(work.file()), before);
+    if (info.isSymLink())
+        QCOMPARE(QFileInfo(work.file()).symLinkTarget(), info.symLinkTarget());
+    QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("ailleurs.mdb"))));  // nothing made through a link
+}
+
+void TestScoreStress::namesComeBackAsTyped_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("prenom");
+
+    QTest::newRow("quotes") << "'" << "\"";
+    QTest::newRow("doubled quotes") << "''" << "\"\"";
+    QTest::newRow("statement ends") << "a; DROP TABLE Scores;" << ";";
+    QTest::newRow("comments") << "x -- y" << "/* z */";
+    QTest::newRow("open comment") << "/*" << "*/ --";
+    QTest::newRow("wildcards") << "100%" << "_a_%";
+    QTest::newRow("backslashes") << "\\" << "C:\\Jeux\\";
+    QTest::newRow("quoted names") << "`Scores`" << "[Nom]";
+    QTest::newRow("parameters") << "?" << ":nom @p $1 ?1";
+    QTest::newRow("all together") << "'\";--/**/%_\\`[]?" << "x'); DELETE FROM Scores WHERE ('1'='1";
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"av\0ant", 6) << QString(1, QChar(0));
+    QTest::newRow("line breaks") << "Jean\nPierre" << "\r\n\r";
+    QTest::newRow("tabs") << "\tDupont\t" << "a\tb";
+    QTest::newRow("only blanks") << "   " << " ";
+    QTest::newRow("emoji") << QStringLiteral("😀💣🚩") << QStringLiteral("👩‍👩‍👧 🇫🇷");
+    QTest::newRow("right to left") << QStringLiteral("שלום") << QStringLiteral("مرحبا \u202Eabc\u202C");
+    QTest::newRow("combining marks") << QStringLiteral("e\u0301") << QStringLiteral("\u00e9");  // kept apart
+    QTest::newRow("byte order mark first") << QStringLiteral("\uFEFFDupont") << QStringLiteral("\uFEFF");
+    QTest::newRow("controls") << QString::fromUtf16(u"\u0001\u001b[31m\u007f") << QStringLiteral("\uFEFF\u200B");
+    QString mega;
+    mega.reserve(1 << 20);
+    const QString piece = QStringLiteral("Lefèvre-Œuvray '\";--😀 ");
+    while (mega.size() < (1 << 20))
+        mega += piece;
+    QTest::newRow("a megabyte") << mega << mega.left(1000) + QChar(0) + mega.right(1000);
+}
+
+void TestScoreStress::namesComeBackAsTyped()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, prenom);
+
+    WorkDir work;
+    ScoreStore store;
+    QVERIFY(store.AppendScore(QStringLiteral("Avant"), QStringLiteral("Témoin"), 1, 20, 10));
+    QVERIFY2(store.AppendScore(nom, prenom, 9, 20, 10), qPrintable(store.errorMessage()));
+    QVERIFY(store.AppendScore(QStringLiteral("Après"), QStringLiteral("Témoin"), 2, 20, 10));
+
+    bool ok = false;
+    const QList<ScoreRow> rows = store.ListScores(&ok);
+    QVERIFY2(ok, qPrintable(store.errorMessage()));
+    QCOMPARE(rows.size(), 3);  // the statement around the names stayed one statement
+    QCOMPARE(rows[0].Score, 9);
+    QVERIFY2(rows[0].Nom == nom, qPrintable(QStringLiteral("%1 characters back of %2").arg(rows[0].Nom.size()).arg(nom.size())));
+    QVERIFY2(rows[0].Prenom == prenom,
+             qPrintable(QStringLiteral("%1 characters back of %2").arg(rows[0].Prenom.size()).arg(prenom.size())));
+    QCOMPARE(rows[1].Nom, QStringLiteral("Après"));
+    QCOMPARE(rows[2].Nom, QStringLiteral("Avant"));
+
+    // The file holds the same text, read without the store.
+    const QList<QVariantList> stored = storedRows(work.file());
+    QCOMPARE(stored.size(), 3);
+    QVERIFY(stored[1][1].toString() == nom);
+    QVERIFY(stored[1][2].toString() == prenom);
+}
+
+QTEST_GUILESS_MAIN(TestScoreStress)
+#include "tst_scorestress.moc"
