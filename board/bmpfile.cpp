@@ -114,6 +114,7 @@ HeaderCheck checkHeader(const QByteArray &head, qint64 fileSize, int maxSide)
         return result;
     }
 
+    result.compression = compression;
     const qint64 rows = std::llabs(height);
     if (width <= 0 || rows == 0) {
         result.verdict = HeaderCheck::Verdict::BadSize;

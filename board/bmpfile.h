@@ -21,6 +21,7 @@ struct HeaderCheck
     enum class Verdict { Ok, NotBitmap, Truncated, BadSize, TooLarge };
     Verdict verdict = Verdict::NotBitmap;
     QSize size;  // width and height from the header, when it could be read
+    quint32 compression = 0;  // 1 and 2: run-length coded pixels of 8 and 4 bits
 };
 
 // Looks at the start of a file (`head`, at least the first 54 bytes when the

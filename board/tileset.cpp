@@ -75,7 +75,25 @@ ReadResult readTile(const QString &path)
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > TileSet::MaxSide || size.height() > TileSet::MaxSide))
         return {{}, tooLargeReason(size)};
-    QImage image = reader.read();
+    QImage image;
+    if (check.compression == 1 || check.compression == 2) {
+        // Run-length coded pixels need not set every pixel (a jump, a line
+        // or the picture ended early, a file cut short), and the reader
+        // leaves the pixels it skips as the memory held them. Given a picture
+        // of the right size and format it fills that one: the skipped pixels
+        // keep colour 0. Should it make a new picture instead, nothing tells
+        // which pixels are set, and the file is refused.
+        image = QImage(check.size, QImage::Format_Indexed8);
+        if (image.isNull())
+            return {{}, QStringLiteral("image BMP illisible")};
+        image.setColorCount(256);
+        image.fill(0);
+        const uchar *cleared = image.constBits();
+        if (!reader.read(&image) || image.constBits() != cleared)
+            return {{}, QStringLiteral("image BMP illisible")};
+    } else {
+        image = reader.read();
+    }
     if (image.isNull())
         return {{}, QStringLiteral("image BMP illisible")};
     // Opaque 32-bit pixels: painting copies them as they are, and fast.
