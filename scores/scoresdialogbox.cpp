@@ -99,6 +99,7 @@ ScoresDialogBox *ScoresDialogBox::create(QWidget *parent, QWidget *owner)
         return nullptr;
     }
     s_instance = viewer;
+    viewer->m_listedForDisplay = true;
     return viewer;
 }
 
@@ -153,11 +154,9 @@ void ScoresDialogBox::ResetButton_Click()
 
 bool ScoresDialogBox::refresh()
 {
-    ScoreStore store;
-    bool ok = false;
-    QList<ScoreRow> rows = store.ListScores(&ok);
-    m_error = store.errorMessage();
-    m_model->setRows(std::move(rows));
+    m_listedForDisplay = false;
+    const bool ok = m_model->reload();
+    m_error = m_model->errorMessage();
     if (m_model->rowCount() > 0)
         MaGrille->setCurrentIndex(m_model->index(0, 0));
     return ok;
@@ -195,6 +194,10 @@ void ScoresDialogBox::requestRefresh()
         this,
         [this] {
             m_refreshPending = false;
+            if (m_listedForDisplay) {
+                m_listedForDisplay = false;
+                return;
+            }
             refreshAndReport();
         },
         Qt::QueuedConnection);

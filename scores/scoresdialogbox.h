@@ -79,6 +79,9 @@ private:
     QPointer<QWindow> m_watchedWindow;
     QString m_error;
     bool m_shownOnce = false;
+    // The listing made just before the first display stands for the
+    // requests that the display itself brings (first expose, activation).
+    bool m_listedForDisplay = false;
     bool m_refreshPending = false;
     bool m_failureReported = false;
 };

@@ -4,16 +4,49 @@ namespace {
 enum Column { IdColumn, NomColumn, PrenomColumn, ScoreColumn, NiveauColumn, ColumnCount };
 }
 
-void ScoresModel::setRows(QList<ScoreRow> rows)
+ScoresModel::ScoresModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
+
+bool ScoresModel::reload()
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_pages.clear();
+    ScoreStore store;
+    bool ok = false;
+    m_count = store.CountScores(&ok);
+    m_error = store.errorMessage();
+    if (ok && m_count > 0) {
+        // The first page now: it is what a view shows first, and a failure
+        // to read it belongs to this listing.
+        const QList<ScoreRow> first = store.ListScoresPage(0, PageSize, &ok);
+        if (ok)
+            m_pages.insert(0, first);
+        else
+            m_error = store.errorMessage();
+    }
+    if (!ok)
+        m_count = 0;
     endResetModel();
+    return ok;
+}
+
+const QList<ScoreRow> &ScoresModel::page(int number) const
+{
+    auto found = m_pages.constFind(number);
+    if (found != m_pages.constEnd())
+        return *found;
+    if (m_pages.size() >= PagesKept)
+        m_pages.clear();
+    // A page that cannot be read (the file went away since the listing)
+    // stays empty until the next listing.
+    ScoreStore store;
+    return *m_pages.insert(number, store.ListScoresPage(number * PageSize, PageSize));
 }
 
 int ScoresModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int ScoresModel::columnCount(const QModelIndex &parent) const
@@ -23,15 +56,19 @@ int ScoresModel::columnCount(const QModelIndex &parent) const
 
 QVariant ScoresModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_count)
         return {};
-    const ScoreRow &row = m_rows.at(index.row());
     if (role == Qt::TextAlignmentRole) {
         const bool number = index.column() == IdColumn || index.column() == ScoreColumn;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role != Qt::DisplayRole)
         return {};
+    const QList<ScoreRow> &rows = page(index.row() / PageSize);
+    const int at = index.row() % PageSize;
+    if (at >= rows.size())
+        return {};
+    const ScoreRow &row = rows.at(at);
     switch (index.column()) {
     case IdColumn: return row.Id;
     case NomColumn: return row.Nom;

@@ -3,17 +3,26 @@
 #include "scorestore.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
-// The rows of a listing, read-only, under the column names of the table.
+// The listing of the score table, read-only, under the column names of the
+// table. It knows the number of rows and reads the rows themselves a page at
+// a time, when a view first asks for them, so that showing the first rows of
+// a large table costs no more than showing a small one.
 class ScoresModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    static constexpr int PageSize = 64;
+    static constexpr int PagesKept = 64;  // pages read and kept at most
 
-    // Replaces every row at once.
-    void setRows(QList<ScoreRow> rows);
-    const QList<ScoreRow> &rows() const { return m_rows; }
+    // The model reads the score table of the working directory.
+    explicit ScoresModel(QObject *parent = nullptr);
+
+    // Lists the table anew: counts its rows and forgets the rows read so
+    // far. On failure the model is empty and errorMessage() says why.
+    bool reload();
+    QString errorMessage() const { return m_error; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -21,5 +30,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<ScoreRow> m_rows;
+    const QList<ScoreRow> &page(int number) const;
+
+    int m_count = 0;
+    QString m_error;
+    mutable QHash<int, QList<ScoreRow>> m_pages;
 };

@@ -32,6 +32,13 @@ const QLatin1StringView InsertStatement("INSERT INTO Scores (Nom,Prenom,Score,Ni
                                         "VALUES (CAST(? AS TEXT),CAST(? AS TEXT),?,?);");
 const QLatin1StringView ListStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores ORDER BY Score DESC;");
 const QLatin1StringView ClearStatement("DELETE FROM Scores;");
+// The listing a page at a time, for the viewer: the same order, with equal
+// scores newest first so that pages never overlap. Both keys follow the index
+// on Score (whose entries are ordered by Score, then Id), so a page costs
+// no sort of the table.
+const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores "
+                                      "ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");
 // Fails unless the table Scores has all our columns; reads nothing.
 const QLatin1StringView CheckTable("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores LIMIT 0;");
 
@@ -321,44 +328,101 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
     return ok;
 }
 
-QList<ScoreRow> ScoreStore::ListScores(bool *ok)
+// Runs a reading statement through body, on a connection of its own.
+bool ScoreStore::read(const std::function<bool(QSqlDatabase &, QSqlError &)> &body)
 {
     m_error.clear();
-    QList<ScoreRow> rows;
-    bool listed = prepareFile(Operation::List);
-    if (listed) {
-        QString reason;
-        const auto list = [&](QSqlDatabase &db, QSqlError &error) {
-            rows.clear();
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            if (!execute(query, ListStatement, error))
-                return false;
-            while (query.next()) {
-                rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                             query.value(3).toLongLong(), query.value(4).toString()});
-            }
-            // A row that cannot be read ends the listing with an error.
-            if (query.lastError().isValid()) {
-                error = query.lastError();
-                return false;
-            }
-            return true;
-        };
-        listed = withConnection(m_path, OpenMode::ReadOnly, m_busyTimeout, reason, list);
-        // A copy of the game that died while writing leaves a journal that
-        // the next reader must play back into the file first, and a read-only
-        // connection may not: read once more through one that may write.
-        if (!listed && QFileInfo::exists(m_path + QStringLiteral("-journal")))
-            listed = withConnection(m_path, OpenMode::ReadWrite, m_busyTimeout, reason, list);
-        if (!listed) {
-            rows.clear();
-            fail(Operation::List, reason);
-        }
+    if (!prepareFile(Operation::List))
+        return false;
+    QString reason;
+    bool ok = withConnection(m_path, OpenMode::ReadOnly, m_busyTimeout, reason, body);
+    // A copy of the game that died while writing leaves a journal that the
+    // next reader must play back into the file first, and a read-only
+    // connection may not: read once more through one that may write.
+    if (!ok && QFileInfo::exists(m_path + QStringLiteral("-journal")))
+        ok = withConnection(m_path, OpenMode::ReadWrite, m_busyTimeout, reason, body);
+    if (!ok)
+        fail(Operation::List, reason);
+    return ok;
+}
+
+namespace {
+
+// Reads the rows that query gives into rows; a row that cannot be read ends
+// the listing with an error.
+bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, QSqlError &error)
+{
+    rows.clear();
+    if (!execute(query, error))
+        return false;
+    while (query.next()) {
+        rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                     query.value(3).toLongLong(), query.value(4).toString()});
     }
+    if (query.lastError().isValid()) {
+        error = query.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<ScoreRow> ScoreStore::ListScores(bool *ok)
+{
+    QList<ScoreRow> rows;
+    const bool listed = read([&](QSqlDatabase &db, QSqlError &error) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(ListStatement)) {
+            error = query.lastError();
+            return false;
+        }
+        return readRows(query, rows, error);
+    });
+    if (!listed)
+        rows.clear();
     if (ok)
         *ok = listed;
     return rows;
+}
+
+QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
+{
+    QList<ScoreRow> rows;
+    const bool listed = read([&](QSqlDatabase &db, QSqlError &error) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(PageStatement)) {
+            error = query.lastError();
+            return false;
+        }
+        query.addBindValue(limit);
+        query.addBindValue(offset);
+        return readRows(query, rows, error);
+    });
+    if (!listed)
+        rows.clear();
+    if (ok)
+        *ok = listed;
+    return rows;
+}
+
+int ScoreStore::CountScores(bool *ok)
+{
+    int count = 0;
+    const bool counted = read([&](QSqlDatabase &db, QSqlError &error) {
+        QSqlQuery query(db);
+        if (!execute(query, CountStatement, error) || !query.next()) {
+            error = query.lastError();
+            return false;
+        }
+        count = query.value(0).toInt();
+        return true;
+    });
+    if (ok)
+        *ok = counted;
+    return counted ? count : 0;
 }
 
 bool ScoreStore::ClearScores()

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QSqlDatabase;
+class QSqlError;
 class QWidget;
 
 // One row of the score table, with the values the database holds.
@@ -48,6 +52,11 @@ public:
                      Integer GameScore, Integer BoardWidth, Integer BoardHeight);
     // Every row, highest score first. On failure: no rows, and *ok false.
     QList<ScoreRow> ListScores(bool *ok = nullptr);
+    // Rows offset .. offset + limit - 1 of the listing, highest score first
+    // and, among equal scores, the newest first. On failure: no rows, *ok false.
+    QList<ScoreRow> ListScoresPage(int offset, int limit, bool *ok = nullptr);
+    // The number of rows. On failure: 0, and *ok false.
+    int CountScores(bool *ok = nullptr);
     // Deletes every row.
     bool ClearScores();
 
@@ -59,6 +68,7 @@ public:
 private:
     enum class Operation { Append, List, Clear };
 
+    bool read(const std::function<bool(QSqlDatabase &, QSqlError &)> &body);
     bool prepareFile(Operation op);
     bool createFile(Operation op);
     void fail(Operation op, const QString &reason);

@@ -1,0 +1,157 @@
+#include "scorefixture.h"
+
+#include "scores/scoresmodel.h"
+#include "scores/scorestore.h"
+
+#include "platform/scripted.h"
+
+#include <QtTest>
+#include <QSet>
+#include <random>
+
+// The viewer's listing, read a page at a time: across pages it must give
+// every row once, best first, exactly the rows of the whole listing.
+class tst_ScoresModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagesMakeTheWholeListing_data();
+    void pagesMakeTheWholeListing();
+    void pageBounds_data();
+    void pageBounds();
+    void reloadSeesChanges();
+    void failedListingLeavesModelEmpty();
+};
+
+void tst_ScoresModel::pagesMakeTheWholeListing_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("distinctScores");
+    QTest::newRow("empty") << 0 << 1;
+    QTest::newRow("less than a page") << 10 << 5;
+    QTest::newRow("exactly one page") << ScoresModel::PageSize << 7;
+    QTest::newRow("pages, many equal scores") << 5 * ScoresModel::PageSize + 3 << 4;
+    QTest::newRow("more pages than kept") << (ScoresModel::PagesKept + 3) * ScoresModel::PageSize << 1000;
+}
+
+void tst_ScoresModel::pagesMakeTheWholeListing()
+{
+    QFETCH(int, rows);
+    QFETCH(int, distinctScores);
+
+    scorefixture::WorkDir dir;
+    ScriptedMessageBoxes boxes;
+    ScoreStore store;
+    QVERIFY(store.ClearScores());  // creates the file
+    {
+        // Many rows at once, straight into the file.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(store.filePath());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES (?,?,?,'20*10')")));
+        std::mt19937 engine(rows);
+        for (int i = 0; i < rows; ++i) {
+            insert.addBindValue(QStringLiteral("nom %1").arg(i));
+            insert.addBindValue(QString());
+            insert.addBindValue(int(engine() % distinctScores));
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+
+    ScoresModel model;
+    QVERIFY(model.reload());
+    QCOMPARE(model.rowCount(), rows);
+    const QList<ScoreRow> whole = store.ListScores();
+    QCOMPARE(whole.size(), rows);
+
+    // Read backwards, so that every page is read out of order.
+    QSet<qint64> ids;
+    qint64 previousScore = std::numeric_limits<qint64>::max();
+    QList<qint64> scores(rows);
+    for (int r = rows - 1; r >= 0; --r) {
+        const qint64 id = model.data(model.index(r, 0)).toLongLong();
+        scores[r] = model.data(model.index(r, 3)).toLongLong();
+        QCOMPARE(model.data(model.index(r, 4)).toString(), QStringLiteral("20*10"));
+        QVERIFY2(!ids.contains(id), "a row shows twice");
+        ids.insert(id);
+    }
+    for (int r = 0; r < rows; ++r) {
+        QVERIFY(scores[r] <= previousScore);
+        previousScore = scores[r];
+        QCOMPARE(scores[r], whole[r].Score);  // the same order of scores as the whole listing
+    }
+    QSet<qint64> allIds;
+    for (const ScoreRow &row : whole)
+        allIds.insert(row.Id);
+    QCOMPARE(ids, allIds);
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void tst_ScoresModel::pageBounds_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QList<int>>("scores");
+    QTest::newRow("first two") << 0 << 2 << QList<int>{50, 40};
+    QTest::newRow("middle") << 1 << 3 << QList<int>{40, 30, 20};
+    QTest::newRow("runs past the end") << 3 << 10 << QList<int>{20, 10};
+    QTest::newRow("starts past the end") << 9 << 10 << QList<int>{};
+}
+
+void tst_ScoresModel::pageBounds()
+{
+    QFETCH(int, offset);
+    QFETCH(int, limit);
+    QFETCH(QList<int>, scores);
+    scorefixture::WorkDir dir;
+    ScoreStore store;
+    for (int s : {20, 50, 10, 40, 30})
+        QVERIFY(store.AppendScore(QStringLiteral("a"), QStringLiteral("b"), Integer(s), 20, 10));
+    bool ok = false;
+    QList<int> got;
+    for (const ScoreRow &row : store.ListScoresPage(offset, limit, &ok))
+        got << int(row.Score);
+    QVERIFY(ok);
+    QCOMPARE(got, scores);
+    QCOMPARE(store.CountScores(), 5);
+}
+
+void tst_ScoresModel::reloadSeesChanges()
+{
+    scorefixture::WorkDir dir;
+    ScoreStore store;
+    QVERIFY(store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 12, 20, 10));
+    ScoresModel model;
+    QVERIFY(model.reload());
+    QCOMPARE(model.rowCount(), 1);
+    QVERIFY(store.AppendScore(QStringLiteral("Autre"), QString(), 57, 40, 25));
+    QCOMPARE(model.rowCount(), 1);  // until listed again
+    QVERIFY(model.reload());
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("Autre"));
+    QCOMPARE(model.data(model.index(0, 4)).toString(), QStringLiteral("40*25"));
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("L'Ours"));
+    QVERIFY(store.ClearScores());
+    QVERIFY(model.reload());
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void tst_ScoresModel::failedListingLeavesModelEmpty()
+{
+    scorefixture::WorkDir dir;
+    scorefixture::writeFile(dir.file(), QByteArray("ceci n'est pas une base"));
+    ScoresModel model;
+    QVERIFY(!model.reload());
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(model.errorMessage().contains(QStringLiteral("Vorandel.mdb")));
+    QCOMPARE(scorefixture::bytesOf(dir.file()), QByteArray("ceci n'est pas une base"));
+}
+
+QTEST_MAIN(tst_ScoresModel)
+#include "tst_scoresmodel.moc"
