@@ -7,7 +7,7 @@ packages=(
   build-essential cmake
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libgl-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-apps
 )
 
 missing=()
