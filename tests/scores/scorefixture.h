@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTimer>
 #include <QVariant>
+#include <QWidget>
 
 #include <memory>
 
@@ -189,5 +190,32 @@ inline void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+// What a dialog test runs in: a working directory of its own, an owner
+// window on screen, and a scope that owns the test's watches, so that they
+// end before the test's locals go.
+struct DialogScene
+{
+    std::unique_ptr<QObject> scope;
+    std::unique_ptr<WorkDir> work;
+    std::unique_ptr<QWidget> owner;
+
+    // Gives false when the owner window could not be shown.
+    bool setUp()
+    {
+        scope = std::make_unique<QObject>();
+        work = std::make_unique<WorkDir>();
+        owner = std::make_unique<QWidget>();
+        owner->resize(600, 400);
+        owner->show();
+        return QTest::qWaitForWindowExposed(owner.get());
+    }
+
+    void tearDown()
+    {
+        owner.reset();
+        work.reset();
+    }
+};
 
 } // namespace scorefixture

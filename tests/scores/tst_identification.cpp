@@ -1,6 +1,6 @@
 #include "scorefixture.h"
 
-#include "field/minefield.h"
+#include "support/recordingfield.h"
 #include "platform/scripted.h"
 #include "platform/twips.h"
 #include "scores/identification.h"
@@ -21,7 +21,7 @@ using namespace scorefixture;
 namespace {
 
 // The numbers of a game that has just ended; the rules are not played here.
-class EndedGame : public MineField
+class EndedGame : public RecordingField
 {
 public:
     EndedGame(Integer score, Integer width, Integer height)
@@ -30,16 +30,6 @@ public:
         AreaWidth = width;
         AreaHeight = height;
     }
-
-protected:
-    bool gameInProgress() const override { return false; }
-    void repaintWindow() override {}
-    void PaintBoard() override {}
-    void PaintTile(const QString &, Single, Single) override {}
-    void showStatus(const QString &) override {}
-    void soundBeep() override {}
-    void showMessage(const QString &) override {}
-    void EndGame() override {}
 };
 
 // What the test saw of the viewer that OK opened.
@@ -110,45 +100,36 @@ private slots:
     void viewerAlreadyOpenWithoutModality();
 
 private:
-    // Owns the watches of a test; they end before the test's locals go.
-    std::unique_ptr<QObject> m_scope;
-    std::unique_ptr<WorkDir> m_work;
-    std::unique_ptr<QWidget> m_owner;
+    DialogScene m_scene;
 };
 
 void TestIdentification::init()
 {
-    m_scope = std::make_unique<QObject>();
-    m_work = std::make_unique<WorkDir>();
-    m_owner = std::make_unique<QWidget>();
-    m_owner->resize(600, 400);
-    m_owner->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+    QVERIFY(m_scene.setUp());
 }
 
 void TestIdentification::cleanup()
 {
-    m_scope.reset();
+    m_scene.scope.reset();
     if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
         viewer->close();
     flushDeletes();
     QVERIFY(!Identification::instance());
     QVERIFY(!ScoresDialogBox::instance());
-    m_owner.reset();
-    m_work.reset();
+    m_scene.tearDown();
 }
 
 void TestIdentification::windowAndControls()
 {
     EndedGame game(5, 20, 10);
     bool looked = false;
-    whenReady(m_scope.get(), isOpen, [&] {
+    whenReady(m_scene.scope.get(), isOpen, [&] {
         Identification *dialog = Identification::instance();
         looked = true;
         auto check = [&] {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Identification"));
             QVERIFY(dialog->isModal());
-            QCOMPARE(dialog->parentWidget(), m_owner.get());
+            QCOMPARE(dialog->parentWidget(), m_scene.owner.get());
             const Qt::WindowFlags flags = dialog->windowFlags();
             QVERIFY(flags & Qt::WindowCloseButtonHint);
             QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -184,7 +165,7 @@ void TestIdentification::windowAndControls()
         check();
         dialog->CancelButton->click();
     });
-    Identification::run(m_owner.get(), game);
+    Identification::run(m_scene.owner.get(), game);
     QVERIFY(looked);
 }
 
@@ -215,14 +196,14 @@ void TestIdentification::endings()
     ScriptedMessageBoxes boxes;
     ViewerSeen seen;
     bool escapeIgnored = false;
-    whenReady(m_scope.get(), isOpen, [&] {
+    whenReady(m_scene.scope.get(), isOpen, [&] {
         Identification *dialog = Identification::instance();
         QTest::keyClicks(dialog->nomTA, nom);
         QTest::keyClicks(dialog->prenomTA, prenom);
         // Escape first, whatever the ending: it must leave the dialog open.
         QTest::keyClick(dialog->nomTA, Qt::Key_Escape);
         escapeIgnored = dialog->isVisible();
-        watchForModalViewer(m_scope.get(), seen);
+        watchForModalViewer(m_scene.scope.get(), seen);
         if (ending == "click OK") {
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         } else if (ending == "Enter in nomTA") {
@@ -240,13 +221,13 @@ void TestIdentification::endings()
             QCoreApplication::sendEvent(dialog->windowHandle(), &close);  // as the window manager does
         }
     });
-    Identification::run(m_owner.get(), game);
+    Identification::run(m_scene.owner.get(), game);
     flushDeletes();
 
     QVERIFY(escapeIgnored);
     QVERIFY(!Identification::instance());
     QVERIFY(boxes.shown.isEmpty());
-    const QList<QVariantList> rows = storedRows(m_work->file());
+    const QList<QVariantList> rows = storedRows(m_scene.work->file());
     if (stored) {
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0], (QVariantList{1, nom, prenom, 57, QStringLiteral("40*25")}));
@@ -266,52 +247,52 @@ void TestIdentification::nextGameStartsWithEmptyBoxes()
 {
     EndedGame game(3, 20, 10);
     ViewerSeen seen;
-    whenReady(m_scope.get(), isOpen, [&] {
+    whenReady(m_scene.scope.get(), isOpen, [&] {
         QTest::keyClicks(Identification::instance()->nomTA, QStringLiteral("Martin"));
         QTest::keyClicks(Identification::instance()->prenomTA, QStringLiteral("Paul"));
-        watchForModalViewer(m_scope.get(), seen);
+        watchForModalViewer(m_scene.scope.get(), seen);
         Identification::instance()->OKButton->click();
     });
-    Identification::run(m_owner.get(), game);
+    Identification::run(m_scene.owner.get(), game);
     flushDeletes();
     QVERIFY(seen.shown);
 
     QStringList boxes{"unset"};
-    whenReady(m_scope.get(), isOpen, [&] {
+    whenReady(m_scene.scope.get(), isOpen, [&] {
         boxes = {Identification::instance()->nomTA->text(), Identification::instance()->prenomTA->text()};
         Identification::instance()->CancelButton->click();
     });
-    Identification::run(m_owner.get(), game);
+    Identification::run(m_scene.owner.get(), game);
     QCOMPARE(boxes, (QStringList{"", ""}));
 }
 
 void TestIdentification::failedAppendKeepsTheNames()
 {
     const QByteArray foreign("Pas une base de données.\n");
-    writeFile(m_work->file(), foreign);
+    writeFile(m_scene.work->file(), foreign);
     EndedGame game(12, 20, 10);
     ScriptedMessageBoxes boxes;
     ViewerSeen seen;
     QStringList afterFailure;
-    whenReady(m_scope.get(), isOpen, [&] {
+    whenReady(m_scene.scope.get(), isOpen, [&] {
         Identification *dialog = Identification::instance();
         QTest::keyClicks(dialog->nomTA, QStringLiteral("L'Ours"));
         QTest::keyClicks(dialog->prenomTA, QStringLiteral("Petit"));
-        watchForModalViewer(m_scope.get(), seen);
+        watchForModalViewer(m_scene.scope.get(), seen);
         dialog->OKButton->click();
         if (dialog->isVisible())
             afterFailure = {dialog->nomTA->text(), dialog->prenomTA->text()};
         dialog->CancelButton->click();
     });
-    Identification::run(m_owner.get(), game);
+    Identification::run(m_scene.owner.get(), game);
     flushDeletes();
 
     QCOMPARE(afterFailure, (QStringList{"L'Ours", "Petit"}));
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
     QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ")
-                                           + QDir::toNativeSeparators(m_work->file())));
-    QCOMPARE(bytesOf(m_work->file()), foreign);
+                                           + QDir::toNativeSeparators(m_scene.work->file())));
+    QCOMPARE(bytesOf(m_scene.work->file()), foreign);
     QTest::qWait(50);
     QVERIFY(!seen.shown);
 }
@@ -322,17 +303,17 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
         ScoreStore store;
         QVERIFY(store.AppendScore(QStringLiteral("Avant"), QStringLiteral("Moi"), 90, 20, 10));
     }
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
 
     EndedGame game(120, 30, 16);
     bool blockedByViewer = false;
-    whenReady(m_scope.get(), isOpen, [&] {
+    whenReady(m_scene.scope.get(), isOpen, [&] {
         QTest::keyClicks(Identification::instance()->nomTA, QStringLiteral("Durand"));
         // A modal display of the open viewer would block here: the watch
         // closes it and notes the fault.
-        whenReady(m_scope.get(), [] { return QApplication::activeModalWidget() != nullptr; },
+        whenReady(m_scene.scope.get(), [] { return QApplication::activeModalWidget() != nullptr; },
                   [&] {
                       blockedByViewer = true;
                       QApplication::activeModalWidget()->close();
@@ -340,7 +321,7 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
                   1000, false);
         Identification::instance()->OKButton->click();
     });
-    Identification::run(m_owner.get(), game);
+    Identification::run(m_scene.owner.get(), game);
     flushDeletes();
     QTest::qWait(1100);
 

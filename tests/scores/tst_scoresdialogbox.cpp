@@ -88,36 +88,27 @@ private slots:
     void largeTableListsQuickly();
 
 private:
-    // Owns the watches of a test; they end before the test's locals go.
-    std::unique_ptr<QObject> m_scope;
-    std::unique_ptr<WorkDir> m_work;
-    std::unique_ptr<QWidget> m_owner;
+    DialogScene m_scene;
 };
 
 void TestScoresDialogBox::init()
 {
-    m_scope = std::make_unique<QObject>();
-    m_work = std::make_unique<WorkDir>();
-    m_owner = std::make_unique<QWidget>();
-    m_owner->resize(600, 400);
-    m_owner->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+    QVERIFY(m_scene.setUp());
 }
 
 void TestScoresDialogBox::cleanup()
 {
-    m_scope.reset();
+    m_scene.scope.reset();
     if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
         viewer->close();
     flushDeletes();
     QVERIFY(!ScoresDialogBox::instance());
-    m_owner.reset();
-    m_work.reset();
+    m_scene.tearDown();
 }
 
 void TestScoresDialogBox::windowAndControls()
 {
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     if (twips::perPixel(viewer) != 15.0)
@@ -168,7 +159,7 @@ void TestScoresDialogBox::windowAndControls()
     // Centred on its owner although it belongs to no window.
     QVERIFY(!viewer->isModal());
     QVERIFY(!viewer->parentWidget());
-    const QPoint offset = viewer->geometry().center() - m_owner->geometry().center();
+    const QPoint offset = viewer->geometry().center() - m_scene.owner->geometry().center();
     QVERIFY2(offset.manhattanLength() < 40, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
@@ -188,7 +179,7 @@ void TestScoresDialogBox::listsTheTableBestFirst()
     for (int score : stored)
         append(QStringLiteral("L'Ours"), score);
 
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
@@ -204,11 +195,11 @@ void TestScoresDialogBox::listsTheTableBestFirst()
 void TestScoresDialogBox::consultTwiceKeepsOneViewer()
 {
     append(QStringLiteral("A"), 10);
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *first = ScoresDialogBox::instance();
     QVERIFY(first);
     append(QStringLiteral("B"), 20);
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     QCOMPARE(ScoresDialogBox::instance(), first);
     QCOMPARE(shownScores(first), (QList<qint64>{20, 10}));  // listed again by the second call
 
@@ -221,7 +212,7 @@ void TestScoresDialogBox::consultTwiceKeepsOneViewer()
     first->close();
     flushDeletes();
     QVERIFY(!ScoresDialogBox::instance());
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     QVERIFY(ScoresDialogBox::instance());
     QCOMPARE(shownScores(ScoresDialogBox::instance()), (QList<qint64>{20, 10}));
 }
@@ -231,16 +222,16 @@ void TestScoresDialogBox::resetButtonEmptiesAndCloses()
     append(QStringLiteral("A"), 10);
     append(QStringLiteral("B"), 20);
     ScriptedMessageBoxes boxes;
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
-    QVERIFY(storedRows(m_work->file()).isEmpty());
+    QVERIFY(storedRows(m_scene.work->file()).isEmpty());
     flushDeletes();
     QVERIFY(!ScoresDialogBox::instance());
     QVERIFY(boxes.shown.isEmpty());  // no question asked
 
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     QVERIFY(ScoresDialogBox::instance());
     QCOMPARE(shownScores(ScoresDialogBox::instance()), QList<qint64>{});
 }
@@ -257,17 +248,17 @@ void TestScoresDialogBox::menuReset()
     QFETCH(bool, viewerOpen);
     append(QStringLiteral("A"), 10);
     if (viewerOpen) {
-        ScoresDialogBox::showModeless(m_owner.get());
+        ScoresDialogBox::showModeless(m_scene.owner.get());
         QVERIFY(ScoresDialogBox::instance());
     }
     ScriptedMessageBoxes boxes;
-    ScoresDialogBox::resetScores(m_owner.get());
+    ScoresDialogBox::resetScores(m_scene.owner.get());
     flushDeletes();
-    QVERIFY(storedRows(m_work->file()).isEmpty());
+    QVERIFY(storedRows(m_scene.work->file()).isEmpty());
     QVERIFY(!ScoresDialogBox::instance());
     QVERIFY(boxes.shown.isEmpty());
     for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY(!(w->isVisible() && w != m_owner.get()));
+        QVERIFY(!(w->isVisible() && w != m_scene.owner.get()));
 }
 
 void TestScoresDialogBox::keys_data()
@@ -295,7 +286,7 @@ void TestScoresDialogBox::keys()
     QFETCH(bool, clears);
 
     append(QStringLiteral("A"), 10);
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
@@ -309,7 +300,7 @@ void TestScoresDialogBox::keys()
     QCOMPARE(viewer.isNull(), closes);
     if (!closes)
         QVERIFY(viewer->isVisible());
-    QCOMPARE(storedRows(m_work->file()).isEmpty(), clears);
+    QCOMPARE(storedRows(m_scene.work->file()).isEmpty(), clears);
 }
 
 void TestScoresDialogBox::listsAgainWhenUncoveredOrActivated_data()
@@ -324,7 +315,7 @@ void TestScoresDialogBox::listsAgainWhenUncoveredOrActivated()
 {
     QFETCH(QString, trigger);
     append(QStringLiteral("A"), 10);
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
@@ -363,7 +354,7 @@ void TestScoresDialogBox::navigationBarMovesTheCurrentRow()
 {
     for (int score : {30, 20, 10})
         append(QStringLiteral("N"), score);
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     RecordBar *bar = viewer->Source;
@@ -395,44 +386,44 @@ void TestScoresDialogBox::unusableFileIsReported()
     QFETCH(QString, entry);
     QFETCH(QString, lead);
     const QByteArray foreign("Ceci n'est pas une base de scores.\n");
-    writeFile(m_work->file(), foreign);
+    writeFile(m_scene.work->file(), foreign);
 
     ScriptedMessageBoxes boxes;
     bool viewerOpened = false;
-    whenReady(m_scope.get(), [] { return ScoresDialogBox::instance() != nullptr; },
+    whenReady(m_scene.scope.get(), [] { return ScoresDialogBox::instance() != nullptr; },
               [&] {
                   viewerOpened = true;
                   ScoresDialogBox::instance()->close();
               },
               1000, false);
     if (entry == "consult")
-        ScoresDialogBox::showModeless(m_owner.get());
+        ScoresDialogBox::showModeless(m_scene.owner.get());
     else if (entry == "modal")
-        ScoresDialogBox::showModal(m_owner.get());
+        ScoresDialogBox::showModal(m_scene.owner.get());
     else
-        ScoresDialogBox::resetScores(m_owner.get());
+        ScoresDialogBox::resetScores(m_scene.owner.get());
     QTest::qWait(1100);
 
     QVERIFY(!viewerOpened);
     QVERIFY(!ScoresDialogBox::instance());
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
-    QCOMPARE(boxes.shown[0].parent, m_owner.get());
+    QCOMPARE(boxes.shown[0].parent, m_scene.owner.get());
     QVERIFY2(boxes.shown[0].text.startsWith(lead), qPrintable(boxes.shown[0].text));
-    QVERIFY(boxes.shown[0].text.contains(QDir::toNativeSeparators(m_work->file())));
-    QCOMPARE(bytesOf(m_work->file()), foreign);
+    QVERIFY(boxes.shown[0].text.contains(QDir::toNativeSeparators(m_scene.work->file())));
+    QCOMPARE(bytesOf(m_scene.work->file()), foreign);
 }
 
 void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
 {
     append(QStringLiteral("A"), 10);
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
 
     // Another copy of the game holds the file while the player resets.
-    Db locker(m_work->file());
+    Db locker(m_scene.work->file());
     QVERIFY(locker.exec(QStringLiteral("BEGIN EXCLUSIVE")));
     ScriptedMessageBoxes boxes;
     QElapsedTimer waited;
@@ -448,7 +439,7 @@ void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
     QCOMPARE(boxes.shown.size(), 1);  // one message for one failure
     QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("Les scores n'ont pas pu être effacés")),
              qPrintable(boxes.shown[0].text));
-    QCOMPARE(storedRows(m_work->file()).size(), 1);
+    QCOMPARE(storedRows(m_scene.work->file()).size(), 1);
 
     viewer->activateWindow();
     QTRY_COMPARE(shownScores(viewer), QList<qint64>{10});  // the row is still there, and shown
@@ -459,15 +450,15 @@ void TestScoresDialogBox::modalViewerAfterScore()
     append(QStringLiteral("A"), 10);
     append(QStringLiteral("B"), 57);
     bool checked = false;
-    whenReady(m_scope.get(), [] { return ScoresDialogBox::instance() && ScoresDialogBox::instance()->isVisible(); },
+    whenReady(m_scene.scope.get(), [] { return ScoresDialogBox::instance() && ScoresDialogBox::instance()->isVisible(); },
               [&] {
                   ScoresDialogBox *viewer = ScoresDialogBox::instance();
                   checked = viewer->isModal() && QApplication::activeModalWidget() == viewer
-                            && viewer->parentWidget() == m_owner.get()
+                            && viewer->parentWidget() == m_scene.owner.get()
                             && shownScores(viewer) == QList<qint64>{57, 10};
                   QTest::mouseClick(viewer->OKButton, Qt::LeftButton);
               });
-    ScoresDialogBox::showModal(m_owner.get());
+    ScoresDialogBox::showModal(m_scene.owner.get());
     QVERIFY(checked);
     QVERIFY(!ScoresDialogBox::instance());  // deleted when it closed
 }
@@ -475,19 +466,19 @@ void TestScoresDialogBox::modalViewerAfterScore()
 void TestScoresDialogBox::modalRequestWhileOpenWithoutModality()
 {
     append(QStringLiteral("A"), 10);
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     append(QStringLiteral("B"), 20);
 
     bool blocked = false;
-    whenReady(m_scope.get(), [] { return QApplication::activeModalWidget() != nullptr; },
+    whenReady(m_scene.scope.get(), [] { return QApplication::activeModalWidget() != nullptr; },
               [&] {
                   blocked = true;
                   QApplication::activeModalWidget()->close();
               },
               1000, false);
-    ScoresDialogBox::showModal(m_owner.get());  // returns at once
+    ScoresDialogBox::showModal(m_scene.owner.get());  // returns at once
     QTest::qWait(1100);
     QVERIFY(!blocked);
     QCOMPARE(ScoresDialogBox::instance(), viewer);
@@ -497,7 +488,7 @@ void TestScoresDialogBox::modalRequestWhileOpenWithoutModality()
 
 void TestScoresDialogBox::keepsTheProgramRunningAfterTheMainWindowCloses()
 {
-    m_owner.reset();
+    m_scene.owner.reset();
     QMainWindow main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -535,9 +526,9 @@ void TestScoresDialogBox::keepsTheProgramRunningAfterTheMainWindowCloses()
 
 void TestScoresDialogBox::largeTableListsQuickly()
 {
-    makeScoreFile(m_work->file());
+    makeScoreFile(m_scene.work->file());
     {
-        Db db(m_work->file());
+        Db db(m_scene.work->file());
         QVERIFY2(db.exec(QStringLiteral(
                      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
                      "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
@@ -546,7 +537,7 @@ void TestScoresDialogBox::largeTableListsQuickly()
     }
     QElapsedTimer clock;
     clock.start();
-    ScoresDialogBox::showModeless(m_owner.get());
+    ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = ScoresDialogBox::instance();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));

@@ -13,6 +13,7 @@
 #include "board/boardpainter.h"
 #include "board/tileset.h"
 #include "field/minefield.h"
+#include "support/recordingfield.h"
 #include "platform/scripted.h"
 #include "platform/twips.h"
 #include "scores/scoresdialogbox.h"
@@ -222,21 +223,8 @@ void fullOpening(int rounds)
 // 2. PaintBoard of a 100 x 100 board, half opened and half covered, onto an
 //    image of the window's size, against drawing a ready image of that size.
 
-class BenchField : public MineField
-{
-public:
-    using MineField::setCellCode;
-
-protected:
-    bool gameInProgress() const override { return true; }
-    void repaintWindow() override {}
-    void PaintBoard() override {}
-    void PaintTile(const QString &, Single, Single) override {}
-    void showStatus(const QString &) override {}
-    void soundBeep() override {}
-    void showMessage(const QString &) override {}
-    void EndGame() override {}
-};
+// A board laid out by the benchmark; nothing of it reaches a window.
+using BenchField = RecordingField;
 
 void fullPaint(int rounds, const QDir &sourceDir)
 {
