@@ -389,9 +389,7 @@ void prepare(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
 }
 
-} // namespace
-
-void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel)
+void paint(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel, bool mayBatch)
 {
     const Geometry geometry = geometryOf(field, twipsPerPixel);
     if (geometry.columns == 0 || geometry.rows == 0)
@@ -399,23 +397,23 @@ void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles,
     const Tiles cellTiles(tiles);
     painter.save();
     prepare(painter);
-    if (mapsPixelsOneToOne(painter) && batchedIsExact(geometry))
+    if (mayBatch && mapsPixelsOneToOne(painter) && batchedIsExact(geometry))
         paintBatched(painter, field, geometry, cellTiles);
     else
         paintCellByCell(painter, field, geometry, cellTiles);
     painter.restore();
 }
 
+} // namespace
+
+void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel)
+{
+    paint(painter, field, tiles, twipsPerPixel, true);
+}
+
 void PaintBoardCellByCell(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel)
 {
-    const Geometry geometry = geometryOf(field, twipsPerPixel);
-    if (geometry.columns == 0 || geometry.rows == 0)
-        return;
-    const Tiles cellTiles(tiles);
-    painter.save();
-    prepare(painter);
-    paintCellByCell(painter, field, geometry, cellTiles);
-    painter.restore();
+    paint(painter, field, tiles, twipsPerPixel, false);
 }
 
 bool boardDrawsBatched(const MineField &field, const TileSet &tiles, double twipsPerPixel)
