@@ -1,5 +1,6 @@
 #include "e2edriver.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -26,6 +27,10 @@ private:
     // a new one started. Gives false if nothing could be opened.
     bool openSomeCell(Game &game, int top);
     static bool isTile(const QImage &shot, QPoint cell, int top, const QList<QImage> &tiles);
+    enum class Outcome { Tile, Message, Nothing };
+    // After a left click on cell: waits until the cell shows a tile or a
+    // message box appears over the game.
+    static Outcome waitForOutcome(const QString &id, QPoint cell, int top);
 
     std::unique_ptr<Game> m_game;
 };
@@ -64,6 +69,21 @@ bool tst_E2EWindow::isTile(const QImage &shot, QPoint cell, int top, const QList
     return false;
 }
 
+tst_E2EWindow::Outcome tst_E2EWindow::waitForOutcome(const QString &id, QPoint cell, int top)
+{
+    const QList<QImage> tiles = referenceTiles();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        if (visibleWindows(QStringLiteral("^Vorandel$")).size() >= 2)
+            return Outcome::Message;
+        if (isTile(grabWindow(id), cell, top, tiles))
+            return Outcome::Tile;
+        QTest::qWait(100);
+    }
+    return Outcome::Nothing;
+}
+
 void tst_E2EWindow::windowShowsBoard()
 {
     const QString id = m_game->mainWindow();
@@ -91,41 +111,36 @@ void tst_E2EWindow::leftClickOpensOrEnds()
     QVERIFY(top > 0);
     const QPoint cell(7, 4);
     click(id, QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
-    const QImage after = grabWindow(id);
-    const QStringList boxes = visibleWindows(QStringLiteral("^Vorandel$"));
-    if (boxes.size() >= 2) {
+    const Outcome outcome = waitForOutcome(id, cell, top);
+    QVERIFY2(outcome != Outcome::Nothing, "the cell shows no tile after a left click, and no message came");
+    if (outcome == Outcome::Message) {
         // Lost: "Perdu" is shown over the window (and over the cell).
-        key(boxes.last(), QStringLiteral("Return"));
+        key(visibleWindows(QStringLiteral("^Vorandel$")).last(), QStringLiteral("Return"));
         QVERIFY(waitForFewerWindows(QStringLiteral("^Vorandel$"), 2));
-    } else {
-        QVERIFY2(isTile(after, cell, top, referenceTiles()), "the cell shows no tile after a left click");
     }
 }
 
 bool tst_E2EWindow::openSomeCell(Game &game, int top)
 {
     const QString id = game.mainWindow();
-    const QList<QImage> tiles = referenceTiles();
     for (int attempt = 0; attempt < 40; ++attempt) {
         const QPoint cell(attempt % 20, (attempt * 7) % 10);
         click(id, QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
-        QTest::qWait(200);
-        const QStringList boxes = visibleWindows(QStringLiteral("^Vorandel$"));
-        if (boxes.size() >= 2) {
-            key(boxes.last(), QStringLiteral("Return"));  // "Perdu"
+        const Outcome outcome = waitForOutcome(id, cell, top);
+        if (outcome == Outcome::Tile)
+            return true;
+        if (outcome == Outcome::Message) {
+            key(visibleWindows(QStringLiteral("^Vorandel$")).last(), QStringLiteral("Return"));  // "Perdu"
             waitForFewerWindows(QStringLiteral("^Vorandel$"), 2);
             // A lost game with a score asks for the player's names: decline.
-            if (!waitForWindows(QStringLiteral("^Identification$"), 1, 1000).isEmpty()) {
-                const QString ident = visibleWindows(QStringLiteral("^Identification$")).first();
-                xdotool({"windowclose", ident});
+            const QStringList ident = waitForWindows(QStringLiteral("^Identification$"), 1, 1000);
+            if (!ident.isEmpty()) {
+                xdotool({"windowclose", ident.first()});
                 waitForFewerWindows(QStringLiteral("^Identification$"), 1);
             }
             key(id, QStringLiteral("ctrl+n"));
             QTest::qWait(200);
-            continue;
         }
-        if (isTile(grabWindow(id), cell, top, tiles))
-            return true;
     }
     return false;
 }
