@@ -8,6 +8,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     startup::setUpApplication();
     VorandelForm form;
-    startup::showCentred(form);
+    form.show();
     return app.exec();
 }

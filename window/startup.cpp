@@ -1,14 +1,11 @@
 #include "startup.h"
 
-#include "vorandelform.h"
-
 #include <version.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QScreen>
 #include <QTranslator>
 
 namespace startup {
@@ -32,13 +29,6 @@ void setUpApplication()
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
-}
-
-void showCentred(VorandelForm &form)
-{
-    if (const QScreen *screen = form.screen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
-    form.show();
 }
 
 } // namespace startup

@@ -1,15 +1,10 @@
 #pragma once
 
-class VorandelForm;
-
 namespace startup {
 
 // The program-wide set-up, once the QApplication exists: its name and
 // version, the French locale, the toolkit's French translations (standard
 // buttons, context menus) and the small dialog font the windows are laid out for.
 void setUpApplication();
-
-// Shows the main window in the centre of its screen.
-void showCentred(VorandelForm &form);
 
 } // namespace startup

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 
 VorandelForm *VorandelForm::s_instance = nullptr;
 
@@ -123,6 +124,10 @@ void VorandelForm::Form_Load()
     bombNumber = 0;
     platform::randomSource().seedFromClock();
     ChangeSize();
+    // Start-up position: the centre of the screen, now that the size is known
+    // (and before anything, such as a report on the tiles, shows over it).
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     NewGame();
     LoadTiles();
 }

@@ -1,7 +1,7 @@
 // The game's start-up up to the first paint of its board, then exit.
 // Runs what the program's main does, in the same order: application, French
 // locale and toolkit translation, main window (whose construction lays out
-// the board and reads the tiles), placement, show.
+// the board, places it and reads the tiles), show.
 
 #include "firstpaint.h"
 
@@ -17,6 +17,6 @@ int main(int argc, char *argv[])
     startup::setUpApplication();
     VorandelForm form;
     FirstPaintExit exitAtFirstPaint(form.boardArea());
-    startup::showCentred(form);
+    form.show();
     return app.exec();
 }
