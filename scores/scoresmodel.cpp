@@ -38,9 +38,11 @@ const QList<ScoreRow> &ScoresModel::page(int number) const
         return *found;
     if (m_pages.size() >= PagesKept)
         m_pages.clear();
-    // A page that cannot be read (the file went away since the listing)
+    // A page is read while the view paints: it waits only briefly for
+    // another copy of the game that is writing. A page that cannot be read
     // stays empty until the next listing.
     ScoreStore store;
+    store.setBusyTimeout(PageBusyTimeout);
     return *m_pages.insert(number, store.ListScoresPage(number * PageSize, PageSize));
 }
 

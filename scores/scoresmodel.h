@@ -15,6 +15,7 @@ class ScoresModel : public QAbstractTableModel
 public:
     static constexpr int PageSize = 64;
     static constexpr int PagesKept = 64;  // pages read and kept at most
+    static constexpr int PageBusyTimeout = 250;  // ms a later page waits for a writer
 
     // The model reads the score table of the working directory.
     explicit ScoresModel(QObject *parent = nullptr);

@@ -152,10 +152,9 @@ void VorandelForm::ChangeSize()
     const int menuHeight = menuBar()->sizeHint().height();
     resize(clientWidth, menuHeight + areaHeight);
 
-    // The status line follows the width the window actually took.
-    const int statusWidth = qMax(width(), clientWidth);
-    statusBar->setGeometry(0, twips::toPixels(statusTop, tpp), statusWidth,
-                           twips::toPixels(StatusLineHeight, tpp));
+    // The status line follows the width the window actually took, wider or
+    // narrower than asked.
+    statusBar->setGeometry(0, twips::toPixels(statusTop, tpp), width(), twips::toPixels(StatusLineHeight, tpp));
 
     OldAreaWidth = AreaWidth;
     OldAreaHeight = AreaHeight;
