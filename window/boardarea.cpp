@@ -9,7 +9,6 @@ BoardArea::BoardArea(VorandelForm *form) : QWidget(form), m_form(form)
 {
     setObjectName(QStringLiteral("BoardArea"));
     setAutoFillBackground(true);  // the background is cleared before each paint
-    setMouseTracking(false);
 }
 
 int BoardArea::buttonCode(Qt::MouseButton button)

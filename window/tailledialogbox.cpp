@@ -116,12 +116,11 @@ std::optional<Integer> TailleDialogBox::convertSide(const QString &text)
     return static_cast<Integer>(value);
 }
 
-bool TailleDialogBox::refuse(QLineEdit *box, const QString &message)
+void TailleDialogBox::refuse(QLineEdit *box, const QString &message)
 {
     platform::inform(this, message, m_form->windowTitle());
     box->setFocus();
     box->selectAll();
-    return false;
 }
 
 void TailleDialogBox::OKButton_Click()

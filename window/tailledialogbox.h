@@ -40,7 +40,8 @@ public:
 private:
     void Form_Load();
     void OKButton_Click();
-    bool refuse(QLineEdit *box, const QString &message);
+    // Says what is allowed and puts the focus on the box to correct.
+    void refuse(QLineEdit *box, const QString &message);
 
     VorandelForm *m_form;
 };
