@@ -2,6 +2,7 @@
 #include "board/boardpainter.h"
 #include "board/tileset.h"
 #include "support/recordingfield.h"
+#include "tilefixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <random>
 
 namespace {
+
+using tilefixture::sourceDir;
 
 constexpr QRgb White = 0xffffffff;
 constexpr QRgb Black = 0xff000000;
@@ -72,11 +75,6 @@ QString firstDifference(const QImage &a, const QImage &b)
                 return QStringLiteral("pixel (%1, %2): %3 against %4")
                     .arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16);
     return {};
-}
-
-QDir sourceDir()
-{
-    return QDir(qEnvironmentVariable("VORANDEL_SOURCE_DIR"));
 }
 
 // A tile set read from a folder of generated tiles: tile i a flat colour of its

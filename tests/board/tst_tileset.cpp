@@ -1,6 +1,7 @@
 #include "board/bmpfile.h"
 #include "board/tileart.h"
 #include "board/tileset.h"
+#include "tilefixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,15 +16,7 @@
 
 namespace {
 
-QDir sourceDir()
-{
-    return QDir(qEnvironmentVariable("VORANDEL_SOURCE_DIR"));
-}
-
-QDir shippedImages()
-{
-    return QDir(sourceDir().filePath(QStringLiteral("Images")));
-}
+using namespace tilefixture;
 
 QByteArray readAll(const QString &path)
 {
@@ -31,25 +24,6 @@ QByteArray readAll(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// A working directory holding a copy of the shipped tiles.
-bool copyShippedTiles(const QDir &workingDirectory)
-{
-    if (!workingDirectory.mkpath(QStringLiteral("Images")))
-        return false;
-    for (const QString &name : TileSet::tileNames()) {
-        const QString file = name + QStringLiteral(".bmp");
-        if (!QFile::copy(shippedImages().filePath(file), workingDirectory.filePath(QStringLiteral("Images/") + file)))
-            return false;
-    }
-    return true;
 }
 
 // The header of a 24-bit bitmap that claims the given size, without pixels.

@@ -7,6 +7,7 @@
 #include "board/tileart.h"
 #include "board/tileset.h"
 #include "platform/scripted.h"
+#include "tilefixture.h"
 #include "window/boardarea.h"
 #include "window/vorandelform.h"
 
@@ -25,28 +26,7 @@
 
 namespace {
 
-QDir sourceDir()
-{
-    return QDir(qEnvironmentVariable("VORANDEL_SOURCE_DIR"));
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool copyShippedTiles(const QDir &workingDirectory)
-{
-    if (!workingDirectory.mkpath(QStringLiteral("Images")))
-        return false;
-    for (const QString &name : TileSet::tileNames()) {
-        const QString file = QStringLiteral("Images/") + name + QStringLiteral(".bmp");
-        if (!QFile::copy(sourceDir().filePath(file), workingDirectory.filePath(file)))
-            return false;
-    }
-    return true;
-}
+using namespace tilefixture;
 
 QImage standIn(int index)
 {

@@ -191,6 +191,19 @@ inline void flushDeletes()
     QCoreApplication::processEvents();
 }
 
+// The widgets of window that Tab visits, in order, starting after the window.
+inline QList<QWidget *> tabChain(QWidget *window)
+{
+    QList<QWidget *> chain;
+    QWidget *w = window;
+    do {
+        w = w->nextInFocusChain();
+        if (w != window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window))
+            chain << w;
+    } while (w != window);
+    return chain;
+}
+
 // What a dialog test runs in: a working directory of its own, an owner
 // window on screen, and a scope that owns the test's watches, so that they
 // end before the test's locals go.

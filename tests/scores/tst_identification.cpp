@@ -71,18 +71,6 @@ bool isOpen()
     return Identification::instance() && Identification::instance()->isVisible();
 }
 
-QList<QWidget *> tabChain(QWidget *window)
-{
-    QList<QWidget *> chain;
-    QWidget *w = window;
-    do {
-        w = w->nextInFocusChain();
-        if (w != window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window))
-            chain << w;
-    } while (w != window);
-    return chain;
-}
-
 } // namespace
 
 class TestIdentification : public QObject

@@ -46,18 +46,6 @@ void append(const QString &nom, int score)
              qPrintable(store.errorMessage()));
 }
 
-QList<QWidget *> tabChain(QWidget *window)
-{
-    QList<QWidget *> chain;
-    QWidget *w = window;
-    do {
-        w = w->nextInFocusChain();
-        if (w != window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window))
-            chain << w;
-    } while (w != window);
-    return chain;
-}
-
 } // namespace
 
 class TestScoresDialogBox : public QObject
