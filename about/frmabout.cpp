@@ -224,8 +224,8 @@ void frmAbout::StartSysInfo()
 bool frmAbout::GetKeyValue(SettingsStore::KeyHandle KeyRoot, const QString &KeyName, const QString &SubKeyRef,
                            QString &KeyVal)
 {
-    // Opened for reading only: the machine-wide keys are not ours to change.
-    const SettingsStore store;
+    // Read only: the machine-wide keys are not ours to change.
+    const SettingsStore &store = platform::settingsStore();
     if (!store.hasKey(KeyRoot, KeyName)) {
         KeyVal.clear();
         return false;

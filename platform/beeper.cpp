@@ -21,20 +21,3 @@ void Beeper::sound()
 {
     QApplication::beep();
 }
-
-namespace platform {
-namespace {
-Beeper *current = nullptr;
-}
-
-Beeper &beeper()
-{
-    static Beeper system;
-    return current ? *current : system;
-}
-
-void setBeeper(Beeper *b)
-{
-    current = b;
-}
-} // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service.h"
+
 // The system beep. The program's own merges the beeps asked for while one
 // event is handled into one sound: the window system could not play them
 // apart, and sending each one to it would stall a large opening.
@@ -15,7 +17,6 @@ protected:
 };
 
 namespace platform {
-Beeper &beeper();
-// nullptr restores the toolkit's beep.
-void setBeeper(Beeper *beeper);
+using BeeperService = Replaceable<Beeper>;
+inline Beeper &beeper() { return BeeperService::get(); }
 }

@@ -21,21 +21,6 @@ MessageAnswer MessageBoxes::show(const MessageRequest &request)
 }
 
 namespace platform {
-namespace {
-MessageBoxes *current = nullptr;
-}
-
-MessageBoxes &messageBoxes()
-{
-    static MessageBoxes toolkit;
-    return current ? *current : toolkit;
-}
-
-void setMessageBoxes(MessageBoxes *boxes)
-{
-    current = boxes;
-}
-
 void inform(QWidget *parent, const QString &text, const QString &title)
 {
     messageBoxes().show({parent, text, title, MessageRequest::Buttons::Ok});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service.h"
+
 #include <QString>
 
 class QWidget;
@@ -26,9 +28,8 @@ public:
 };
 
 namespace platform {
-MessageBoxes &messageBoxes();
-// nullptr restores the toolkit's message boxes.
-void setMessageBoxes(MessageBoxes *boxes);
+using MessageBoxService = Replaceable<MessageBoxes>;
+inline MessageBoxes &messageBoxes() { return MessageBoxService::get(); }
 
 // Shorthands for the two forms the game uses.
 void inform(QWidget *parent, const QString &text, const QString &title);

@@ -8,20 +8,3 @@ bool ProgramStarter::startDetached(const QString &program)
         return false;
     return QProcess::startDetached(program, {});
 }
-
-namespace platform {
-namespace {
-ProgramStarter *current = nullptr;
-}
-
-ProgramStarter &programStarter()
-{
-    static ProgramStarter own;
-    return current ? *current : own;
-}
-
-void setProgramStarter(ProgramStarter *starter)
-{
-    current = starter;
-}
-} // namespace platform

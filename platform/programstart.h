@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service.h"
+
 #include <QString>
 
 // Starts another program without waiting for it. The program is named by a
@@ -13,7 +15,6 @@ public:
 };
 
 namespace platform {
-ProgramStarter &programStarter();
-// nullptr restores the program's own starter.
-void setProgramStarter(ProgramStarter *starter);
+using ProgramStartService = Replaceable<ProgramStarter>;
+inline ProgramStarter &programStarter() { return ProgramStartService::get(); }
 }

@@ -14,24 +14,3 @@ Single ClockRandom::next()
     // 24 bits fill a float's mantissa exactly, so the result is never 1.
     return static_cast<Single>(m_engine() >> 8) * (1.0f / 16777216.0f);
 }
-
-namespace platform {
-namespace {
-ClockRandom &defaultSource()
-{
-    static ClockRandom source;
-    return source;
-}
-RandomSource *current = nullptr;
-} // namespace
-
-RandomSource &randomSource()
-{
-    return current ? *current : defaultSource();
-}
-
-void setRandomSource(RandomSource *source)
-{
-    current = source;
-}
-} // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service.h"
 #include "types.h"
 
 #include <cstdint>
@@ -29,7 +30,6 @@ private:
 };
 
 namespace platform {
-// The source in use; setRandomSource(nullptr) restores the program's own.
-RandomSource &randomSource();
-void setRandomSource(RandomSource *source);
+using RandomService = Replaceable<RandomSource, ClockRandom>;
+inline RandomSource &randomSource() { return RandomService::get(); }
 }

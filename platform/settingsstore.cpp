@@ -8,12 +8,6 @@
 
 namespace {
 
-QString &overridePath()
-{
-    static QString path;
-    return path;
-}
-
 QString rootName(SettingsStore::KeyHandle root)
 {
     switch (root) {
@@ -132,14 +126,11 @@ struct SettingsStore::Impl
     }
 };
 
-SettingsStore::SettingsStore() : m(new Impl{overridePath()}) {}
+SettingsStore::SettingsStore() : m(std::make_unique<const Impl>()) {}
 
-SettingsStore::SettingsStore(const QString &iniFile) : m(new Impl{iniFile}) {}
+SettingsStore::SettingsStore(const QString &iniFile) : m(std::make_unique<const Impl>(Impl{iniFile})) {}
 
-SettingsStore::~SettingsStore()
-{
-    delete m;
-}
+SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::hasKey(KeyHandle root, const QString &keyPath) const
 {
@@ -156,14 +147,4 @@ std::optional<SettingsStore::Value> SettingsStore::value(KeyHandle root, const Q
     if (found.isEmpty())
         return std::nullopt;
     return toValue(key->value(found));
-}
-
-void SettingsStore::setFileOverride(const QString &iniFile)
-{
-    overridePath() = iniFile;
-}
-
-QString SettingsStore::fileOverride()
-{
-    return overridePath();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "service.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // Read-only access to the machine-wide settings tree in which other programs
@@ -43,7 +46,7 @@ public:
         std::uint32_t number = 0;
     };
 
-    // The store of this machine, or the file given to setFileOverride().
+    // The store of this machine.
     SettingsStore();
     // An INI file at the given path, whatever the system.
     explicit SettingsStore(const QString &iniFile);
@@ -57,12 +60,13 @@ public:
     // The value valueName of that key; nothing when the key or value is missing.
     std::optional<Value> value(KeyHandle root, const QString &keyPath, const QString &valueName) const;
 
-    // Makes every default-constructed store read this INI file instead (tests);
-    // an empty path restores the machine's store.
-    static void setFileOverride(const QString &iniFile);
-    static QString fileOverride();
-
 private:
     struct Impl;
-    Impl *m;
+    std::unique_ptr<const Impl> m;
 };
+
+namespace platform {
+// The store the program reads: the machine's own.
+using SettingsService = Replaceable<const SettingsStore>;
+inline const SettingsStore &settingsStore() { return SettingsService::get(); }
+}

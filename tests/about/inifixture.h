@@ -1,24 +1,22 @@
 #pragma once
 
-#include "platform/settingsstore.h"
+#include "support/scripted.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-// Writes an INI store file as an administrator would, and makes every
-// default-constructed SettingsStore read it while the fixture lives.
+// Writes an INI store file as an administrator would, and makes the program
+// read its machine settings from it while the fixture lives.
 class IniFixture
 {
 public:
-    IniFixture(const QString &path, const QByteArray &text) : m_path(path)
+    IniFixture(const QString &path, const QByteArray &text) : m_path(path), m_settings(path)
     {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             m_written = f.write(text) == text.size();
-        SettingsStore::setFileOverride(path);
     }
-    ~IniFixture() { SettingsStore::setFileOverride(QString()); }
 
     IniFixture(const IniFixture &) = delete;
     IniFixture &operator=(const IniFixture &) = delete;
@@ -28,5 +26,6 @@ public:
 
 private:
     QString m_path;
+    IniSettings m_settings;
     bool m_written = false;
 };

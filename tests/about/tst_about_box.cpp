@@ -2,7 +2,7 @@
 
 #include "about/frmabout.h"
 #include "platform/programstart.h"
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -57,11 +58,9 @@ bool runModal(const std::function<void(frmAbout *)> &action, QWidget *owner = nu
 }
 
 // A program start that must not happen here.
-class RefusingStarter : public ProgramStarter
+class RefusingStarter : public StandIn<platform::ProgramStartService>
 {
 public:
-    RefusingStarter() { platform::setProgramStarter(this); }
-    ~RefusingStarter() override { platform::setProgramStarter(nullptr); }
     bool startDetached(const QString &) override
     {
         ++calls;
@@ -95,6 +94,7 @@ private slots:
 private:
     QTemporaryDir m_workDir;
     QString m_startDir;
+    std::unique_ptr<IniSettings> m_noStore;
 };
 
 void TestAboutBox::initTestCase()
@@ -103,12 +103,12 @@ void TestAboutBox::initTestCase()
     m_startDir = QDir::currentPath();
     // The icon is read from the working directory; start from one without it.
     QVERIFY(QDir::setCurrent(m_workDir.path()));
-    SettingsStore::setFileOverride(m_workDir.filePath("no-store.ini"));
+    m_noStore = std::make_unique<IniSettings>(m_workDir.filePath("no-store.ini"));
 }
 
 void TestAboutBox::cleanupTestCase()
 {
-    SettingsStore::setFileOverride(QString());
+    m_noStore.reset();
     QDir::setCurrent(m_startDir);
 }
 

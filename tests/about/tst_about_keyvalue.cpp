@@ -146,17 +146,18 @@ void TestKeyValue::unknownRootOrNoFile()
         QVERIFY(!about.GetKeyValue(0x80000001u, Key, "PATH", keyVal));
         QCOMPARE(keyVal, QString());
     }
-    SettingsStore::setFileOverride(dir.filePath("absent.ini"));
-    keyVal = QStringLiteral("before");
-    QVERIFY(!about.GetKeyValue(SettingsStore::LocalMachine, Key, "PATH", keyVal));
-    QCOMPARE(keyVal, QString());
+    {
+        IniSettings absent(dir.filePath("absent.ini"));
+        keyVal = QStringLiteral("before");
+        QVERIFY(!about.GetKeyValue(SettingsStore::LocalMachine, Key, "PATH", keyVal));
+        QCOMPARE(keyVal, QString());
+    }
     QVERIFY(!QFile::exists(dir.filePath("absent.ini")));
-    SettingsStore::setFileOverride(QString());
 }
 
 void TestKeyValue::machineStoreIsReadOnly()
 {
-    // Without an override the store is the system-scope file; a file the user
+    // With nothing installed in its place the store is the system-scope file; a file the user
     // may not write is read all the same and left as it was.
     QVERIFY(QDir(m_systemDirs.path()).mkpath("Vorandel"));
     const QString path = m_systemDirs.filePath("Vorandel/registry.ini");
@@ -167,7 +168,7 @@ void TestKeyValue::machineStoreIsReadOnly()
     f.close();
     QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
-    QCOMPARE(SettingsStore::fileOverride(), QString());
+    QVERIFY(platform::SettingsService::isInstalled(nullptr));
     {
         frmAbout about;
         QString keyVal;

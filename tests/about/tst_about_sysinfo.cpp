@@ -3,7 +3,7 @@
 #include "about/frmabout.h"
 #include "inifixture.h"
 #include "platform/programstart.h"
-#include "platform/scripted.h"
+#include "support/scripted.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +17,9 @@ const QString Unavailable = QStringLiteral("System Information Is Unavailable At
 
 // Records what would be started; a start succeeds when the path names a
 // runnable file, as it would for a real start.
-class RecordingStarter : public ProgramStarter
+class RecordingStarter : public StandIn<platform::ProgramStartService>
 {
 public:
-    RecordingStarter() { platform::setProgramStarter(this); }
-    ~RecordingStarter() override { platform::setProgramStarter(nullptr); }
-
     bool startDetached(const QString &program) override
     {
         started << program;

@@ -6,7 +6,7 @@
 #include "board/boardpainter.h"
 #include "board/tileart.h"
 #include "board/tileset.h"
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "tilefixture.h"
 #include "window/boardarea.h"
 #include "window/vorandelform.h"

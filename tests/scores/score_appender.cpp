@@ -5,7 +5,7 @@
 // captured and written to standard output as its title, a newline and its
 // text, and the program exits with status 2.
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "scores/scorestore.h"
 
 #include <QCoreApplication>

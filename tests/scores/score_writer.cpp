@@ -19,7 +19,7 @@
 //       other and writes one line for each: "OP ok ROWS" or "OP ECHEC TEXT",
 //       TEXT being the message box the failure showed (its newlines as "\n").
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "scores/scorestore.h"
 
 #include <QCoreApplication>

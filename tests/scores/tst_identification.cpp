@@ -1,7 +1,7 @@
 #include "scorefixture.h"
 
 #include "support/recordingfield.h"
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "platform/twips.h"
 #include "scores/identification.h"
 #include "scores/scoresdialogbox.h"

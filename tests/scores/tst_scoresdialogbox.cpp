@@ -1,6 +1,6 @@
 #include "scorefixture.h"
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "platform/twips.h"
 #include "scores/recordbar.h"
 #include "scores/scoresdialogbox.h"

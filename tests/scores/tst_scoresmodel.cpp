@@ -3,7 +3,7 @@
 #include "scores/scoresmodel.h"
 #include "scores/scorestore.h"
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 
 #include <QtTest>
 #include <QSet>

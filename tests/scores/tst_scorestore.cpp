@@ -1,6 +1,6 @@
 #include "scorefixture.h"
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "scores/scorestore.h"
 
 #include <QFileInfo>

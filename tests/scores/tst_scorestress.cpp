@@ -4,7 +4,7 @@
 
 #include "scorefixture.h"
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "scores/scorestore.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "window/tailledialogbox.h"
 #include "window/vorandelform.h"
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "platform/twips.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 #include "window/statuslabel.h"
 #include "window/vorandelform.h"
 
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "scores/identification.h"
 #include "scores/scoresdialogbox.h"
 

@@ -14,7 +14,7 @@
 #include "board/tileset.h"
 #include "field/minefield.h"
 #include "support/recordingfield.h"
-#include "platform/scripted.h"
+#include "support/scripted.h"
 #include "platform/twips.h"
 #include "scores/scoresdialogbox.h"
 #include "scores/scorestore.h"

@@ -1,15 +1,6 @@
 #include "scripted.h"
 
-ScriptedRandom::ScriptedRandom(Single fallback) : m_fallback(fallback)
-{
-    platform::setRandomSource(this);
-}
-
-ScriptedRandom::~ScriptedRandom()
-{
-    if (&platform::randomSource() == this)
-        platform::setRandomSource(nullptr);
-}
+ScriptedRandom::ScriptedRandom(Single fallback) : m_fallback(fallback) {}
 
 void ScriptedRandom::push(std::initializer_list<Single> values)
 {
@@ -39,33 +30,11 @@ Single ScriptedRandom::next()
     return v;
 }
 
-CountingBeeper::CountingBeeper()
-{
-    platform::setBeeper(this);
-}
-
-CountingBeeper::~CountingBeeper()
-{
-    if (&platform::beeper() == this)
-        platform::setBeeper(nullptr);
-}
-
 void CountingBeeper::beep()
 {
     ++count;
     if (onBeep)
         onBeep();
-}
-
-ScriptedMessageBoxes::ScriptedMessageBoxes()
-{
-    platform::setMessageBoxes(this);
-}
-
-ScriptedMessageBoxes::~ScriptedMessageBoxes()
-{
-    if (&platform::messageBoxes() == this)
-        platform::setMessageBoxes(nullptr);
 }
 
 MessageAnswer ScriptedMessageBoxes::show(const MessageRequest &request)

@@ -5,9 +5,10 @@
 // every request and answer from a script. Each one installs itself while it
 // lives and restores the program's own service when it goes.
 
-#include "beeper.h"
-#include "messagebox.h"
-#include "randomsource.h"
+#include "platform/beeper.h"
+#include "platform/messagebox.h"
+#include "platform/randomsource.h"
+#include "platform/settingsstore.h"
 
 #include <QList>
 #include <QStringList>
@@ -15,11 +16,26 @@
 #include <functional>
 #include <vector>
 
-class ScriptedRandom : public RandomSource
+// The base of every stand-in: installs itself in the place of the service of
+// Slot (a platform::Replaceable) while it lives.
+template <class Slot>
+class StandIn : public Slot::ServiceType
+{
+public:
+    StandIn() { Slot::install(this); }
+    ~StandIn() override
+    {
+        if (Slot::isInstalled(this))
+            Slot::install(nullptr);
+    }
+    StandIn(const StandIn &) = delete;
+    StandIn &operator=(const StandIn &) = delete;
+};
+
+class ScriptedRandom : public StandIn<platform::RandomService>
 {
 public:
     explicit ScriptedRandom(Single fallback = 0.999f);
-    ~ScriptedRandom() override;
 
     void push(std::initializer_list<Single> values);
     void push(Single value, int count = 1);
@@ -39,22 +55,18 @@ private:
     Single m_fallback;
 };
 
-class CountingBeeper : public Beeper
+class CountingBeeper : public StandIn<platform::BeeperService>
 {
 public:
-    CountingBeeper();
-    ~CountingBeeper() override;
     void beep() override;
 
     int count = 0;
     std::function<void()> onBeep;
 };
 
-class ScriptedMessageBoxes : public MessageBoxes
+class ScriptedMessageBoxes : public StandIn<platform::MessageBoxService>
 {
 public:
-    ScriptedMessageBoxes();
-    ~ScriptedMessageBoxes() override;
     MessageAnswer show(const MessageRequest &request) override;
 
     // Answers given in order; with none left, Yes to a question and OK otherwise.
@@ -64,4 +76,21 @@ public:
     std::function<void(const MessageRequest &)> whileOpen;
 
     QStringList texts() const;
+};
+
+// The machine's settings store replaced by an INI file while it lives.
+class IniSettings
+{
+public:
+    explicit IniSettings(const QString &iniFile) : m_store(iniFile) { platform::SettingsService::install(&m_store); }
+    ~IniSettings()
+    {
+        if (platform::SettingsService::isInstalled(&m_store))
+            platform::SettingsService::install(nullptr);
+    }
+    IniSettings(const IniSettings &) = delete;
+    IniSettings &operator=(const IniSettings &) = delete;
+
+private:
+    const SettingsStore m_store;
 };
