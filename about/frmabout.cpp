@@ -164,9 +164,7 @@ void frmAbout::Form_Load()
 {
     const QString title = QString::fromUtf8(vorandel::AppTitle);
     setWindowTitle(QStringLiteral("About ") + title);
-    lblVersion->setText(QStringLiteral("Version ") + QString::number(vorandel::VersionMajor) + QLatin1Char('.')
-                        + QString::number(vorandel::VersionMinor) + QLatin1Char('.')
-                        + QString::number(vorandel::VersionRevision));
+    lblVersion->setText(QStringLiteral("Version ") + QString::fromUtf8(vorandel::VersionText));
     lblTitle->setText(title);
 }
 

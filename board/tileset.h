@@ -54,10 +54,6 @@ public:
     // twips, copying its pixels. Nothing for an unknown name.
     void PaintTile(QPainter &painter, const QString &name, Single x, Single y, double twipsPerPixel) const;
 
-    // True once LoadTiles has filled the set (stand-ins included).
-    bool isLoaded() const { return m_loaded; }
-    const QList<Failure> &failures() const { return m_failures; }
-
     static const QStringList &tileNames();
     // Index of a tile name, compared exactly; -1 for any other text.
     static int tileIndex(QStringView name);

@@ -16,11 +16,6 @@ int toPixels(double value, double twipsPerPixel)
     return static_cast<int>(std::lround(value / twipsPerPixel));
 }
 
-double fromPixels(double pixels, double twipsPerPixel)
-{
-    return pixels * twipsPerPixel;
-}
-
 QRect rect(int left, int top, int width, int height, double tpp)
 {
     const int l = toPixels(left, tpp);

@@ -12,7 +12,6 @@ namespace twips {
 
 double perPixel(const QPaintDevice *device);  // 1440 / logical dpi (x)
 int toPixels(double twips, double twipsPerPixel);
-double fromPixels(double pixels, double twipsPerPixel);
 QRect rect(int left, int top, int width, int height, double twipsPerPixel);
 QSize size(int width, int height, double twipsPerPixel);
 

@@ -14,8 +14,6 @@
 
 #include <limits>
 
-QPointer<Identification> Identification::s_instance;
-
 Identification::Identification(QWidget *owner, const MineField &game)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_game(game)
@@ -72,15 +70,9 @@ Identification::Identification(QWidget *owner, const MineField &game)
     connect(CancelButton, &QPushButton::clicked, this, &Identification::CancelButton_Click);
 }
 
-Identification *Identification::instance()
-{
-    return s_instance.data();
-}
-
 void Identification::run(QWidget *owner, const MineField &game)
 {
     auto *dialog = new Identification(owner, game);
-    s_instance = dialog;
     // The dialog deletes itself on close, so it is gone before the viewer
     // opens and the next game's dialog starts with two empty boxes.
     if (dialog->exec() == QDialog::Accepted)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
 class MineField;
 class QGroupBox;
@@ -20,9 +19,6 @@ public:
     // Returns once the dialog, and any viewer it opened, have closed.
     static void run(QWidget *owner, const MineField &game);
 
-    // The dialog now open, or nullptr.
-    static Identification *instance();
-
     QGroupBox *Frame1;
     QLabel *Label3;
     QLabel *Label4;
@@ -40,6 +36,5 @@ private:
     void OKButton_Click();
     void CancelButton_Click();
 
-    static QPointer<Identification> s_instance;
     const MineField &m_game;
 };

@@ -16,10 +16,9 @@
 
 QPointer<ScoresDialogBox> ScoresDialogBox::s_instance;
 
-ScoresDialogBox::ScoresDialogBox(QWidget *parent, QWidget *owner)
+ScoresDialogBox::ScoresDialogBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_model(new ScoresModel(this)),
-      m_owner(owner)
+      m_model(new ScoresModel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Affichage des scores"));
@@ -91,7 +90,7 @@ ScoresDialogBox *ScoresDialogBox::instance()
 
 ScoresDialogBox *ScoresDialogBox::create(QWidget *parent, QWidget *owner)
 {
-    auto *viewer = new ScoresDialogBox(parent, owner);
+    auto *viewer = new ScoresDialogBox(parent);
     if (!viewer->refresh()) {
         const QString message = viewer->errorMessage();
         delete viewer;

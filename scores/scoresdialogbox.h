@@ -60,7 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    ScoresDialogBox(QWidget *parent, QWidget *owner);
+    explicit ScoresDialogBox(QWidget *parent);
 
     // Builds the viewer and runs its first listing; on failure tells the
     // player, deletes the viewer and returns nullptr.
@@ -75,7 +75,6 @@ private:
     static QPointer<ScoresDialogBox> s_instance;
 
     ScoresModel *m_model;
-    QPointer<QWidget> m_owner;
     QPointer<QWindow> m_watchedWindow;
     QString m_error;
     bool m_shownOnce = false;

@@ -13,10 +13,7 @@ namespace startup {
 void setUpApplication()
 {
     QApplication::setApplicationName(QString::fromUtf8(vorandel::AppTitle));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(vorandel::VersionMajor)
-                                            .arg(vorandel::VersionMinor)
-                                            .arg(vorandel::VersionRevision));
+    QApplication::setApplicationVersion(QString::fromUtf8(vorandel::VersionText));
 
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     auto *toolkitFrench = new QTranslator(qApp);

@@ -23,13 +23,10 @@
 #include <QPainter>
 #include <QScreen>
 
-VorandelForm *VorandelForm::s_instance = nullptr;
-
 const QString VorandelForm::QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter ?");
 
 VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
 {
-    s_instance = this;
     setObjectName(QStringLiteral("VorandelForm"));
     setWindowTitle(QString::fromUtf8(vorandel::AppTitle));
 
@@ -47,16 +44,7 @@ VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
     Form_Load();
 }
 
-VorandelForm::~VorandelForm()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-VorandelForm *VorandelForm::instance()
-{
-    return s_instance;
-}
+VorandelForm::~VorandelForm() = default;
 
 double VorandelForm::twipsPerPixel() const
 {

@@ -13,8 +13,8 @@ class BoardArea;
 class StatusLabel;
 
 // The main window: the board, its status line and menus, and the whole state
-// of the game (the mine field it derives from). There is one instance for the
-// whole run; the dialogs reach it through instance().
+// of the game (the mine field it derives from). The dialogs it opens are
+// handed what they need when they are shown.
 class VorandelForm : public QMainWindow, public MineField
 {
     Q_OBJECT
@@ -22,8 +22,6 @@ public:
     // Builds the window and runs the start-up sequence (Form_Load).
     explicit VorandelForm(QWidget *parent = nullptr);
     ~VorandelForm() override;
-
-    static VorandelForm *instance();
 
     // Fits the window and the status line to AreaWidth x AreaHeight cells and
     // lays out a new field. Both sides must lie within 0..100.
@@ -99,6 +97,4 @@ private:
         Single x = 0;
         Single y = 0;
     } m_overlay;
-
-    static VorandelForm *s_instance;
 };

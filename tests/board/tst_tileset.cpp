@@ -120,10 +120,10 @@ void TestTileSet::generatorReproducesShippedFiles()
 void TestTileSet::shippedTilesLoad()
 {
     TileSet tiles;
-    QVERIFY(!tiles.isLoaded());
+    for (int i = 0; i < TileSet::TileCount; ++i)
+        QVERIFY(tiles.tileAt(i).isNull());  // nothing before LoadTiles
     const QList<TileSet::Failure> failures = tiles.LoadTiles(sourceDir());
     QVERIFY2(failures.isEmpty(), qPrintable(TileSet::failureMessage(failures, sourceDir())));
-    QVERIFY(tiles.isLoaded());
 
     for (int i = 0; i < TileSet::TileCount; ++i) {
         const QImage &tile = tiles.tileAt(i);
@@ -205,7 +205,8 @@ void TestTileSet::unreadableFile()
     QCOMPARE(failures[0].tileName, tile);
     QCOMPARE(failures[0].filePath, QDir::toNativeSeparators(QStringLiteral("Images/") + tile + QStringLiteral(".bmp")));
     QCOMPARE(failures[0].reason, reason);
-    QVERIFY(tiles.isLoaded());
+    for (int i = 0; i < TileSet::TileCount; ++i)
+        QVERIFY(!tiles.tileAt(i).isNull());  // the set is filled, the broken tile by its stand-in
 
     // The broken tile gives way to its stand-in; the others are the shipped ones.
     TileSet shipped;

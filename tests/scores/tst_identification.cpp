@@ -2,6 +2,7 @@
 
 #include "support/recordingfield.h"
 #include "support/scripted.h"
+#include "support/windows.h"
 #include "platform/twips.h"
 #include "scores/identification.h"
 #include "scores/scoresdialogbox.h"
@@ -59,7 +60,7 @@ void watchForModalViewer(QObject *scope, ViewerSeen &seen)
                   flushDeletes();
                   seen.shown = true;
                   seen.modal = QApplication::activeModalWidget() == viewer;
-                  seen.identificationGone = Identification::instance() == nullptr;
+                  seen.identificationGone = windowOf<Identification>() == nullptr;
                   seen.firstRow = rowOf(viewer, 0);
                   viewer->close();
               },
@@ -68,7 +69,7 @@ void watchForModalViewer(QObject *scope, ViewerSeen &seen)
 
 bool isOpen()
 {
-    return Identification::instance() && Identification::instance()->isVisible();
+    return windowOf<Identification>() && windowOf<Identification>()->isVisible();
 }
 
 } // namespace
@@ -102,7 +103,7 @@ void TestIdentification::cleanup()
     if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
         viewer->close();
     flushDeletes();
-    QVERIFY(!Identification::instance());
+    QVERIFY(!windowOf<Identification>());
     QVERIFY(!ScoresDialogBox::instance());
     m_scene.tearDown();
 }
@@ -112,7 +113,7 @@ void TestIdentification::windowAndControls()
     EndedGame game(5, 20, 10);
     bool looked = false;
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        Identification *dialog = Identification::instance();
+        Identification *dialog = windowOf<Identification>();
         looked = true;
         auto check = [&] {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Identification"));
@@ -185,7 +186,7 @@ void TestIdentification::endings()
     ViewerSeen seen;
     bool escapeIgnored = false;
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        Identification *dialog = Identification::instance();
+        Identification *dialog = windowOf<Identification>();
         QTest::keyClicks(dialog->nomTA, nom);
         QTest::keyClicks(dialog->prenomTA, prenom);
         // Escape first, whatever the ending: it must leave the dialog open.
@@ -213,7 +214,7 @@ void TestIdentification::endings()
     flushDeletes();
 
     QVERIFY(escapeIgnored);
-    QVERIFY(!Identification::instance());
+    QVERIFY(!windowOf<Identification>());
     QVERIFY(boxes.shown.isEmpty());
     const QList<QVariantList> rows = storedRows(m_scene.work->file());
     if (stored) {
@@ -236,10 +237,10 @@ void TestIdentification::nextGameStartsWithEmptyBoxes()
     EndedGame game(3, 20, 10);
     ViewerSeen seen;
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        QTest::keyClicks(Identification::instance()->nomTA, QStringLiteral("Martin"));
-        QTest::keyClicks(Identification::instance()->prenomTA, QStringLiteral("Paul"));
+        QTest::keyClicks(windowOf<Identification>()->nomTA, QStringLiteral("Martin"));
+        QTest::keyClicks(windowOf<Identification>()->prenomTA, QStringLiteral("Paul"));
         watchForModalViewer(m_scene.scope.get(), seen);
-        Identification::instance()->OKButton->click();
+        windowOf<Identification>()->OKButton->click();
     });
     Identification::run(m_scene.owner.get(), game);
     flushDeletes();
@@ -247,8 +248,8 @@ void TestIdentification::nextGameStartsWithEmptyBoxes()
 
     QStringList boxes{"unset"};
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        boxes = {Identification::instance()->nomTA->text(), Identification::instance()->prenomTA->text()};
-        Identification::instance()->CancelButton->click();
+        boxes = {windowOf<Identification>()->nomTA->text(), windowOf<Identification>()->prenomTA->text()};
+        windowOf<Identification>()->CancelButton->click();
     });
     Identification::run(m_scene.owner.get(), game);
     QCOMPARE(boxes, (QStringList{"", ""}));
@@ -263,7 +264,7 @@ void TestIdentification::failedAppendKeepsTheNames()
     ViewerSeen seen;
     QStringList afterFailure;
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        Identification *dialog = Identification::instance();
+        Identification *dialog = windowOf<Identification>();
         QTest::keyClicks(dialog->nomTA, QStringLiteral("L'Ours"));
         QTest::keyClicks(dialog->prenomTA, QStringLiteral("Petit"));
         watchForModalViewer(m_scene.scope.get(), seen);
@@ -298,7 +299,7 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
     EndedGame game(120, 30, 16);
     bool blockedByViewer = false;
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        QTest::keyClicks(Identification::instance()->nomTA, QStringLiteral("Durand"));
+        QTest::keyClicks(windowOf<Identification>()->nomTA, QStringLiteral("Durand"));
         // A modal display of the open viewer would block here: the watch
         // closes it and notes the fault.
         whenReady(m_scene.scope.get(), [] { return QApplication::activeModalWidget() != nullptr; },
@@ -307,7 +308,7 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
                       QApplication::activeModalWidget()->close();
                   },
                   1000, false);
-        Identification::instance()->OKButton->click();
+        windowOf<Identification>()->OKButton->click();
     });
     Identification::run(m_scene.owner.get(), game);
     flushDeletes();

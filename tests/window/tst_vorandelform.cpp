@@ -3,6 +3,7 @@
 #include "window/vorandelform.h"
 
 #include "support/scripted.h"
+#include "support/windows.h"
 #include "scores/identification.h"
 #include "scores/scoresdialogbox.h"
 
@@ -84,7 +85,7 @@ QStringList tst_VorandelForm::layout() const
 void tst_VorandelForm::startUpSequence()
 {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Vorandel"));
-    QCOMPARE(VorandelForm::instance(), m_form);
+    QVERIFY(QApplication::topLevelWidgets().contains(m_form));
     QCOMPARE(int(m_form->AreaWidth), 20);
     QCOMPARE(int(m_form->AreaHeight), 10);
     QCOMPARE(int(m_form->OldAreaWidth), 20);  // set by the start-up's ChangeSize
@@ -451,7 +452,7 @@ void tst_VorandelForm::endWithScoreAsksForNames()
 
     bool asked = false;
     QTimer::singleShot(0, this, [&] {
-        if (Identification *dialog = Identification::instance()) {
+        if (Identification *dialog = windowOf<Identification>()) {
             asked = dialog->isVisible() && dialog->isModal();
             dialog->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
         }
@@ -459,7 +460,7 @@ void tst_VorandelForm::endWithScoreAsksForNames()
     m_form->FinirMenuItem->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(asked, opened != 0);
-    QVERIFY(!Identification::instance());
+    QVERIFY(!windowOf<Identification>());
     QVERIFY(!ScoresDialogBox::instance());   // declined: no viewer either
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Vorandel.mdb"))));  // nothing stored
     QVERIFY(m_form->NouvelleMenuItem->isEnabled());
