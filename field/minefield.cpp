@@ -249,14 +249,18 @@ void MineField::RevealAround(Single &column, Single &row)
     std::vector<Frame> work;
     work.push_back({static_cast<Integer>(column), static_cast<Integer>(row), 0});
     while (!work.empty()) {
-        Frame &frame = work.back();
         int nc = 0, nr = 0;
         bool found = false;
-        while (frame.next < 8 && !found) {
-            const int i = frame.next++;
-            nc = frame.c + dc[i];
-            nr = frame.r + dr[i];
-            found = nc >= 0 && nc < w && nr >= 0 && nr < h;
+        {
+            // Held only inside this block: the push_back below may move the
+            // list and would leave the reference dangling.
+            Frame &frame = work.back();
+            while (frame.next < 8 && !found) {
+                const int i = frame.next++;
+                nc = frame.c + dc[i];
+                nr = frame.r + dr[i];
+                found = nc >= 0 && nc < w && nr >= 0 && nr < h;
+            }
         }
         if (!found) {
             // Every neighbour visited: the release that opened this cell goes on.
@@ -266,7 +270,7 @@ void MineField::RevealAround(Single &column, Single &row)
                 finishOpenedCell();
             continue;
         }
-        // The simulated release, through the same steps as a real one. Its
+        // The simulated release goes through the same rules as a real one. Its
         // position, (nc * ButtonWidth, nr * ButtonHeight) twips, is a whole
         // number well inside a Single's exact range, so with cells of a
         // positive size it turns back into exactly (nc, nr), which lies inside

@@ -90,10 +90,13 @@ private:
     void CountBombsAround(const Integer &x, const Integer &y, Integer &count) const;
     void RevealAround(Single &column, Single &row);
 
-    // Steps 4 to 7 of a release on cell (column, row), inside the board. A left
-    // release that opens a cell without bombs around returns true instead of
-    // opening its neighbourhood itself: the caller then runs the opening, and
-    // finishes the cell with finishOpenedCell().
+    // What a release of button does to cell (column, row), inside the board:
+    // on an open cell it beeps; a left release opens the cell, or loses on a
+    // bomb; a right release marks a bomb (winning once no safe cell is left
+    // covered), or loses on a safe cell; any other button asks for a repaint.
+    // A left release that opens a cell without bombs around returns true
+    // instead of opening its neighbourhood itself: the caller then runs the
+    // opening, and finishes the cell with finishOpenedCell().
     bool resolveRelease(Integer button, Integer column, Integer row);
     void finishOpenedCell();
     void lose(const QString &tile, Integer column, Integer row);
