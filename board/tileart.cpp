@@ -67,18 +67,27 @@ QImage openCell()
 // and a shine. The point (u, v) is in units from the top-left corner.
 enum class BombPart { None, Body, Shine };
 
+constexpr double Centre = 10.0;
+constexpr double SpikeReach = 7.0;          // straight spikes end on this circle
+constexpr double DiagonalReach = 6.4;       // the diagonal ones on this one
+constexpr double SpikeHalfWidth = 1.0;      // across a straight spike; |dx| - |dy| for a diagonal one
+constexpr double ShineCentre = 7.6;         // on both axes
+constexpr double ShineRadius = 1.3;
+constexpr double IconBodyRadius = 5.0;
+constexpr double TileBodyRadius = 5.2;
+
 BombPart bombAt(double u, double v, double bodyRadius)
 {
-    const double dx = u - 10.0, dy = v - 10.0;
+    const double dx = u - Centre, dy = v - Centre;
     const double distance = std::sqrt(dx * dx + dy * dy);
-    const double shineX = u - 7.6, shineY = v - 7.6;
-    if (shineX * shineX + shineY * shineY <= 1.3 * 1.3)
+    const double shineX = u - ShineCentre, shineY = v - ShineCentre;
+    if (shineX * shineX + shineY * shineY <= ShineRadius * ShineRadius)
         return BombPart::Shine;
     if (distance <= bodyRadius)
         return BombPart::Body;
-    if (distance <= 7.0) {
-        const bool straight = std::abs(dx) <= 1.0 || std::abs(dy) <= 1.0;
-        const bool diagonal = std::abs(std::abs(dx) - std::abs(dy)) <= 1.0 && distance <= 6.4;
+    if (distance <= SpikeReach) {
+        const bool straight = std::abs(dx) <= SpikeHalfWidth || std::abs(dy) <= SpikeHalfWidth;
+        const bool diagonal = std::abs(std::abs(dx) - std::abs(dy)) <= SpikeHalfWidth && distance <= DiagonalReach;
         if (straight || diagonal)
             return BombPart::Body;
     }
@@ -155,7 +164,7 @@ QImage numberTile(int count)
 QImage bombTile()
 {
     QImage image = openCell();
-    drawBomb(image, 5.2);
+    drawBomb(image, TileBodyRadius);
     return image;
 }
 
@@ -178,8 +187,47 @@ QImage icon(int side)
                 image.setPixel(x, y, CoveredShadow);
         }
     }
-    drawBomb(image, 5.0);
+    drawBomb(image, IconBodyRadius);
     return image;
+}
+
+QByteArray iconSvg()
+{
+    // The shapes of icon() in its 20-unit square; numbers are written with
+    // a fixed format, so the text is the same on every machine.
+    const auto n = [](double value) { return QByteArray::number(value, 'f', 4); };
+    const auto colour = [](QRgb rgb) { return QColor::fromRgb(rgb).name().toLatin1(); };
+    const QByteArray bevel = n(20.0 / 10);
+    const QByteArray far = n(20.0 - 20.0 / 10);
+    // A diagonal spike: the band |dx| - |dy| within the half width, i.e. a
+    // bar that half width over the square root of two on each side of the diagonal.
+    const QByteArray diagonalHalf = n(SpikeHalfWidth / std::sqrt(2.0));
+
+    QByteArray svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 20 20\">\n";
+    svg += "  <defs>\n";
+    svg += "    <clipPath id=\"straight\"><circle cx=\"" + n(Centre) + "\" cy=\"" + n(Centre) + "\" r=\"" + n(SpikeReach) + "\"/></clipPath>\n";
+    svg += "    <clipPath id=\"diagonal\"><circle cx=\"" + n(Centre) + "\" cy=\"" + n(Centre) + "\" r=\"" + n(DiagonalReach) + "\"/></clipPath>\n";
+    svg += "  </defs>\n";
+    svg += "  <rect width=\"20\" height=\"20\" fill=\"" + colour(CoveredFace) + "\"/>\n";
+    svg += "  <path d=\"M0 0H20L" + far + " " + bevel + "H" + bevel + "V" + far + "L0 20Z\" fill=\"" + colour(CoveredLight) + "\"/>\n";
+    svg += "  <path d=\"M20 0V20H0L" + bevel + " " + far + "H" + far + "V" + bevel + "Z\" fill=\"" + colour(CoveredShadow) + "\"/>\n";
+    svg += "  <g fill=\"" + colour(BombBody) + "\">\n";
+    svg += "    <g clip-path=\"url(#straight)\">\n";
+    svg += "      <rect x=\"0\" y=\"" + n(Centre - SpikeHalfWidth) + "\" width=\"20\" height=\"" + n(2 * SpikeHalfWidth) + "\"/>\n";
+    svg += "      <rect x=\"" + n(Centre - SpikeHalfWidth) + "\" y=\"0\" width=\"" + n(2 * SpikeHalfWidth) + "\" height=\"20\"/>\n";
+    svg += "    </g>\n";
+    svg += "    <g clip-path=\"url(#diagonal)\">\n";
+    for (const char *angle : {"45", "-45"})
+        svg += "      <rect x=\"-10\" y=\"-" + diagonalHalf + "\" width=\"20\" height=\"" + n(2 * SpikeHalfWidth / std::sqrt(2.0))
+               + "\" transform=\"translate(" + n(Centre) + " " + n(Centre) + ") rotate(" + angle + ")\"/>\n";
+    svg += "    </g>\n";
+    svg += "    <circle cx=\"" + n(Centre) + "\" cy=\"" + n(Centre) + "\" r=\"" + n(IconBodyRadius) + "\"/>\n";
+    svg += "  </g>\n";
+    svg += "  <circle cx=\"" + n(ShineCentre) + "\" cy=\"" + n(ShineCentre) + "\" r=\"" + n(ShineRadius) + "\" fill=\"" + colour(BombShine) + "\"/>\n";
+    svg += "</svg>\n";
+    return svg;
 }
 
 QImage standInNumber(int count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 
@@ -14,6 +15,8 @@ QImage numberTile(int count);
 QImage bombTile();
 // The program's icon, a bomb on a covered cell, `side` pixels square.
 QImage icon(int side);
+// The same icon as a scalable picture: the text of an SVG file.
+QByteArray iconSvg();
 
 // Plain pictures used in place of a tile whose file could not be read: a flat
 // grey cell with the digit in black, or a dark disc for the bomb.

@@ -1,6 +1,8 @@
 // Writes the pictures the game reads from Images/: the number tiles
 // img_0.bmp ... img_8.bmp, the bomb tile img_bomb.bmp, the icon icon.bmp
-// (all 20 x 20, 24-bit) and a 64 x 64 vorandel.png for a desktop entry.
+// (all 20 x 20, 24-bit), and the desktop's icons in the layout of the icon
+// theme: hicolor/<N>x<N>/apps/vorandel.png at the theme's usual sizes and
+// hicolor/scalable/apps/vorandel.svg.
 //
 // Every byte is written here from the pixels alone (no font, no time stamp, no
 // compression library), so two runs give identical files.
@@ -11,6 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <QtEndian>
@@ -121,6 +124,11 @@ QByteArray encodePng(const QImage &source)
 bool writeFile(const QDir &folder, const QString &name, const QByteArray &bytes)
 {
     QFile file(folder.filePath(name));
+    const QString parent = QFileInfo(file.fileName()).path();
+    if (!QDir().mkpath(parent)) {
+        std::fprintf(stderr, "maketiles: cannot create %s\n", qPrintable(QDir::toNativeSeparators(parent)));
+        return false;
+    }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "maketiles: cannot write %s\n", qPrintable(QDir::toNativeSeparators(file.fileName())));
         return false;
@@ -146,6 +154,8 @@ int main(int argc, char **argv)
         ok = writeFile(folder, QStringLiteral("img_%1.bmp").arg(n), bmpfile::encode24(tileart::numberTile(n))) && ok;
     ok = writeFile(folder, QStringLiteral("img_bomb.bmp"), bmpfile::encode24(tileart::bombTile())) && ok;
     ok = writeFile(folder, QStringLiteral("icon.bmp"), bmpfile::encode24(tileart::icon(tileart::TileSide))) && ok;
-    ok = writeFile(folder, QStringLiteral("vorandel.png"), encodePng(tileart::icon(64))) && ok;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok = writeFile(folder, QStringLiteral("hicolor/%1x%1/apps/vorandel.png").arg(side), encodePng(tileart::icon(side))) && ok;
+    ok = writeFile(folder, QStringLiteral("hicolor/scalable/apps/vorandel.svg"), tileart::iconSvg()) && ok;
     return ok ? 0 : 1;
 }

@@ -1,11 +1,15 @@
 #include "startup.h"
 
+#include "board/tileart.h"
+
 #include <version.h>
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 namespace startup {
@@ -14,6 +18,14 @@ void setUpApplication()
 {
     QApplication::setApplicationName(QString::fromUtf8(vorandel::AppTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(vorandel::VersionText));
+
+    // Names the desktop entry, vorandel.desktop: on Wayland this is the
+    // window's application id, by which the desktop finds its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vorandel"));
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(tileart::icon(side)));
+    QApplication::setWindowIcon(icon);
 
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     auto *toolkitFrench = new QTranslator(qApp);

@@ -5,10 +5,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -63,6 +65,20 @@ QSet<QRgb> coloursOf(const QImage &image)
     return colours;
 }
 
+// Files under a folder, with their paths from it, in name order.
+QStringList filesUnder(const QDir &folder)
+{
+    QStringList files;
+    QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << folder.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The sizes of the desktop's icon theme that the game ships.
+constexpr int IconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 } // namespace
 
 using Setup = std::function<bool(const QString &path)>;
@@ -74,6 +90,7 @@ class TestTileSet : public QObject
 
 private slots:
     void generatorReproducesShippedFiles();
+    void scalableIconShowsTheDrawnIcon();
     void shippedTilesLoad();
     void unreadableFile_data();
     void unreadableFile();
@@ -101,11 +118,11 @@ void TestTileSet::generatorReproducesShippedFiles()
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 0);
 
-    const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
-    const QStringList shipped = shippedImages().entryList(QDir::Files, QDir::Name);
+    const QStringList written = filesUnder(QDir(out.path()));
+    const QStringList shipped = filesUnder(shippedImages());
     QCOMPARE(written, shipped);
     QVERIFY(written.contains(QStringLiteral("icon.bmp")));
-    QVERIFY(written.contains(QStringLiteral("vorandel.png")));
+    QVERIFY(written.contains(QStringLiteral("hicolor/scalable/apps/vorandel.svg")));
     for (const QString &name : written) {
         const QByteArray generated = readAll(QDir(out.path()).filePath(name));
         QVERIFY2(!generated.isEmpty(), qPrintable(name));
@@ -113,8 +130,40 @@ void TestTileSet::generatorReproducesShippedFiles()
     }
     // The icons are pictures the toolkit reads back at their sizes.
     QCOMPARE(QImage(shippedImages().filePath(QStringLiteral("icon.bmp"))).size(), QSize(20, 20));
-    QCOMPARE(QImage(shippedImages().filePath(QStringLiteral("vorandel.png"))).size(), QSize(64, 64));
+    for (const int side : IconSides) {
+        const QString name = QStringLiteral("hicolor/%1x%1/apps/vorandel.png").arg(side);
+        QVERIFY2(written.contains(name), qPrintable(name));
+        QCOMPARE(QImage(shippedImages().filePath(name)).size(), QSize(side, side));
+    }
 #endif
+}
+
+void TestTileSet::scalableIconShowsTheDrawnIcon()
+{
+    // Rendered by the library the desktops render icons with, the SVG shows
+    // the picture drawn pixel by pixel: the shapes agree but for their edges.
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    QVERIFY2(!renderer.isEmpty(), "rsvg-convert manque : lancez tools/deps.sh");
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString png = out.filePath(QStringLiteral("icon.png"));
+    QProcess tool;
+    tool.start(renderer, {QStringLiteral("-w"), QStringLiteral("256"), QStringLiteral("-h"), QStringLiteral("256"),
+                          QStringLiteral("-o"), png,
+                          shippedImages().filePath(QStringLiteral("hicolor/scalable/apps/vorandel.svg"))});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = tileart::icon(256);
+    QCOMPARE(rendered.size(), drawn.size());
+    int differ = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = rendered.pixel(x, y), b = drawn.pixel(x, y);
+            differ += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 3 * 24;
+        }
+    // Edge pixels alone: about 2.5 % of the square.
+    QVERIFY2(differ < drawn.width() * drawn.height() / 25, qPrintable(QString::number(differ)));
 }
 
 void TestTileSet::shippedTilesLoad()

@@ -13,7 +13,9 @@ fail() { echo "ÉCHEC : $*" >&2; xwd -root -silent 2>/dev/null >"$build/tests/e2
 prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/vorandel libexec/vorandel/vorandel share/applications/vorandel.desktop \
-         share/icons/hicolor/64x64/apps/vorandel.png share/vorandel/Images/img_bomb.bmp; do
+         share/icons/hicolor/16x16/apps/vorandel.png share/icons/hicolor/64x64/apps/vorandel.png \
+         share/icons/hicolor/256x256/apps/vorandel.png share/icons/hicolor/scalable/apps/vorandel.svg \
+         share/vorandel/Images/img_bomb.bmp; do
   [ -e "$prefix/$f" ] || fail "$f n'est pas installé"
 done
 for n in 0 1 2 3 4 5 6 7 8; do

@@ -101,6 +101,14 @@ void tst_E2EWindow::windowShowsBoard()
         }
     // The status line under the board.
     QVERIFY(shot.height() > top + 200 + 10);
+
+    // The window carries the game's icon for the window manager.
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")});
+    QVERIFY(xprop.waitForFinished(10000));
+    const QString icons = QString::fromUtf8(xprop.readAllStandardOutput());
+    QVERIFY2(icons.contains(QStringLiteral("Icon (16 x 16)")) && icons.contains(QStringLiteral("Icon (64 x 64)")),
+             qPrintable(icons.left(200)));
 }
 
 void tst_E2EWindow::leftClickOpensOrEnds()
