@@ -1,9 +1,26 @@
 #include "beeper.h"
 
+#include "soundthemebell.h"
+
 #include <QApplication>
 
 namespace {
 bool sounding = false;  // a beep sounded and the event loop has not run since
+
+SoundThemeBell *themeBell = nullptr;
+
+// Made on the first bell, finished and gone with the application.
+SoundThemeBell &soundThemeBell()
+{
+    if (!themeBell) {
+        themeBell = new SoundThemeBell;
+        qAddPostRoutine([] {
+            delete themeBell;
+            themeBell = nullptr;
+        });
+    }
+    return *themeBell;
+}
 }
 
 void Beeper::beep()
@@ -17,7 +34,21 @@ void Beeper::beep()
     }
 }
 
+Beeper::Bell Beeper::bellFor(QStringView platformName)
+{
+    // Qt's Wayland plugins are "wayland", "wayland-egl" and the like; its
+    // beep does nothing there.
+    return platformName.startsWith(u"wayland") ? Bell::SoundTheme : Bell::WindowSystem;
+}
+
 void Beeper::sound()
 {
-    QApplication::beep();
+    switch (bellFor(QGuiApplication::platformName())) {
+    case Bell::SoundTheme:
+        soundThemeBell().ring();
+        break;
+    case Bell::WindowSystem:
+        QApplication::beep();
+        break;
+    }
 }

@@ -4,10 +4,16 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake
-  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
+  build-essential cmake pkg-config
+  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins qt6-wayland
   libgl-dev
+  # the bell on Wayland: the desktop's sound theme through libcanberra
+  libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop
+  # tests: X server, Wayland compositors, a sound server, an SVG renderer
   xvfb xauth xdotool x11-utils x11-apps
+  sway wtype grim weston xwayland
+  pulseaudio pulseaudio-utils
+  librsvg2-bin
 )
 
 missing=()

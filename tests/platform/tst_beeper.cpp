@@ -10,6 +10,8 @@ class tst_Beeper : public QObject
 
 private slots:
     void beepsOfOneEventSoundOnce();
+    void bellOfEachPlatform_data();
+    void bellOfEachPlatform();
 };
 
 namespace {
@@ -36,6 +38,23 @@ void tst_Beeper::beepsOfOneEventSoundOnce()
     QCoreApplication::processEvents();
     beeper.beep();
     QCOMPARE(beeper.sounds, 3);
+}
+
+void tst_Beeper::bellOfEachPlatform_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<Beeper::Bell>("bell");
+    QTest::newRow("Qt's Wayland plugin rings the sound theme's bell") << "wayland" << Beeper::Bell::SoundTheme;
+    QTest::newRow("so does its EGL variant") << "wayland-egl" << Beeper::Bell::SoundTheme;
+    QTest::newRow("X11 rings the X server's bell") << "xcb" << Beeper::Bell::WindowSystem;
+    QTest::newRow("a platform without a display leaves it to the toolkit") << "offscreen" << Beeper::Bell::WindowSystem;
+}
+
+void tst_Beeper::bellOfEachPlatform()
+{
+    QFETCH(QString, platform);
+    QFETCH(Beeper::Bell, bell);
+    QCOMPARE(Beeper::bellFor(platform), bell);
 }
 
 QTEST_MAIN(tst_Beeper)
