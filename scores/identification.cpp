@@ -47,6 +47,14 @@ Identification::Identification(QWidget *owner, const MineField &game)
     prenomTA->setObjectName(QStringLiteral("prenomTA"));
     prenomTA->setGeometry(twips::rect(2040, 720, 2295, 375, tpp));
 
+    // Each box is announced by assistive technology with its own label. The
+    // labels lie in the frame and the boxes in the dialog, where a buddy
+    // alone does not name its box, so the name is given as well.
+    Label3->setBuddy(nomTA);
+    Label4->setBuddy(prenomTA);
+    nomTA->setAccessibleName(Label3->text());
+    prenomTA->setAccessibleName(Label4->text());
+
     // Names of any length are accepted; QLineEdit would stop at 32767.
     for (QLineEdit *box : {nomTA, prenomTA})
         box->setMaxLength(std::numeric_limits<int>::max());

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins qt6-wayland
+  qt6-base-dev qt6-base-private-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins qt6-wayland
   libgl-dev
   # the bell on Wayland: the desktop's sound theme through libcanberra
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop

@@ -11,6 +11,11 @@ BoardArea::BoardArea(VorandelForm *form) : QWidget(form), m_form(form)
     setAutoFillBackground(true);  // the background is cleared before each paint
 }
 
+const MineField &BoardArea::field() const
+{
+    return *m_form;
+}
+
 int BoardArea::buttonCode(Qt::MouseButton button)
 {
     switch (button) {

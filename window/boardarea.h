@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class MineField;
 class VorandelForm;
 
 // The main window's client area under the menu bar: the board is painted from
@@ -15,6 +16,9 @@ public:
     // Button code of the click rules for a Qt button: 1 left, 2 right,
     // 4 middle, 8 and 16 for the two extra buttons, 0 for anything else.
     static int buttonCode(Qt::MouseButton button);
+
+    // The mine field shown, for what reads the board (its accessible view).
+    const MineField &field() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

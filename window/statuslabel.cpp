@@ -1,8 +1,9 @@
 #include "statuslabel.h"
 
+#include <QAccessible>
 #include <QPainter>
 
-StatusLabel::StatusLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text)
+StatusLabel::StatusLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text), m_announced(text)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -14,6 +15,23 @@ void StatusLabel::setText(const QString &text)
         m_paintPending = true;
         update();
     }
+    // Without assistive technology listening nothing is queued; with it, a
+    // whole opening that rewrites the caption cell after cell is announced
+    // once, when control is back in the event loop.
+    if (QAccessible::isActive() && !m_announcePending) {
+        m_announcePending = true;
+        QMetaObject::invokeMethod(this, &StatusLabel::announceChange, Qt::QueuedConnection);
+    }
+}
+
+void StatusLabel::announceChange()
+{
+    m_announcePending = false;
+    if (m_text == m_announced)
+        return;
+    m_announced = m_text;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void StatusLabel::paintEvent(QPaintEvent *event)

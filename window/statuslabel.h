@@ -6,6 +6,10 @@
 // A one-line caption. Unlike a QLabel, changing the text only schedules a
 // repaint: no layout pass, so rewriting it for every cell of a large opening
 // costs next to nothing and the user sees the last text at the next frame.
+//
+// Assistive technology reads it as a static text named by its caption (see
+// StatusLabelAccessible). Each change is announced as a label announces it,
+// but at most once per pass of the event loop, with the text that shows then.
 class StatusLabel : public QFrame
 {
     Q_OBJECT
@@ -19,6 +23,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void announceChange();
+
     QString m_text;
-    bool m_paintPending = false;  // a repaint is asked for and not painted yet
+    bool m_paintPending = false;     // a repaint is asked for and not painted yet
+    bool m_announcePending = false;  // an announcement is queued and not sent yet
+    QString m_announced;             // the caption assistive technology last heard of
 };

@@ -70,6 +70,12 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
             label->resize(qMin(label->sizeHint().width(), room), label->height());
     }
 
+    // Each box is announced by assistive technology with its own label
+    // (a label names the box it is the buddy of, in the same frame), not
+    // with the frame's caption.
+    Label1->setBuddy(WidthTextBox);
+    Label2->setBuddy(HeightTextBox);
+
     // Frames and labels take no focus; the keyboard goes box, box, OK, Cancel.
     setTabOrder(WidthTextBox, HeightTextBox);
     setTabOrder(HeightTextBox, OKButton);

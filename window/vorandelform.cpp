@@ -1,5 +1,7 @@
 #include "vorandelform.h"
 
+#include "accessiblefactory.h"
+#include "boardaccessible.h"
 #include "boardarea.h"
 #include "statuslabel.h"
 #include "tailledialogbox.h"
@@ -27,6 +29,7 @@ const QString VorandelForm::QuitQuestion = QStringLiteral("Voulez-vous vraiment 
 
 VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("VorandelForm"));
     setWindowTitle(QString::fromUtf8(vorandel::AppTitle));
 
@@ -218,11 +221,13 @@ void VorandelForm::repaintWindow()
 {
     m_overlay.shown = false;
     scheduleBoardPaint();
+    boardaccessible::boardChanged(m_board);
 }
 
 void VorandelForm::PaintBoard()
 {
     scheduleBoardPaint();
+    boardaccessible::boardChanged(m_board);
 }
 
 // Redraws are scheduled, not drawn at once: a whole opening asks for one per

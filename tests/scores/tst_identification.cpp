@@ -8,6 +8,7 @@
 #include "scores/scoresdialogbox.h"
 #include "scores/scorestore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -141,6 +142,9 @@ void TestIdentification::windowAndControls()
             QCOMPARE(dialog->Label4->text(), QStringLiteral("Entrez votre prénom :"));
             QCOMPARE(dialog->OKButton->text(), QStringLiteral("OK"));
             QCOMPARE(dialog->CancelButton->text(), QStringLiteral("Cancel"));
+            // Assistive technology announces each box with its own label.
+            QCOMPARE(QAccessible::queryAccessibleInterface(dialog->nomTA)->text(QAccessible::Name), dialog->Label3->text());
+            QCOMPARE(QAccessible::queryAccessibleInterface(dialog->prenomTA)->text(QAccessible::Name), dialog->Label4->text());
             QVERIFY(dialog->OKButton->isDefault());
             QVERIFY(!dialog->CancelButton->isDefault());
             QVERIFY(dialog->nomTA->text().isEmpty());

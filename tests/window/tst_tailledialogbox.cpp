@@ -4,6 +4,7 @@
 #include "support/scripted.h"
 #include "platform/twips.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +134,9 @@ void tst_TailleDialogBox::design()
     QCOMPARE(dialog.HeightTextBox->geometry(), twips::rect(2640, 720, 1575, 285, tpp));
     QVERIFY(dialog.OKButton->isDefault());
     QCOMPARE(dialog.WidthTextBox->maxLength(), 32767);  // the toolkit's largest: no limit of ours
+    // Assistive technology announces each box with its own label, not the frame's caption.
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.WidthTextBox)->text(QAccessible::Name), dialog.Label1->text());
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.HeightTextBox)->text(QAccessible::Name), dialog.Label2->text());
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));

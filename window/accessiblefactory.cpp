@@ -1,0 +1,32 @@
+#include "accessiblefactory.h"
+
+#include "boardaccessible.h"
+#include "boardarea.h"
+#include "statuslabel.h"
+#include "statuslabelaccessible.h"
+
+#include <QAccessible>
+
+namespace {
+
+QAccessibleInterface *vorandelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("StatusLabel"))
+        if (auto *label = qobject_cast<StatusLabel *>(object))
+            return new StatusLabelAccessible(label);
+    if (className == QLatin1String("BoardArea"))
+        if (auto *area = qobject_cast<BoardArea *>(object))
+            return new BoardAccessible(area);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(vorandelAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
