@@ -3,6 +3,7 @@
 #include "about/frmabout.h"
 #include "platform/programstart.h"
 #include "support/scripted.h"
+#include "support/workdir.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -93,23 +94,23 @@ private slots:
 
 private:
     QTemporaryDir m_workDir;
-    QString m_startDir;
+    std::unique_ptr<InDirectory> m_inWorkDir;
     std::unique_ptr<IniSettings> m_noStore;
 };
 
 void TestAboutBox::initTestCase()
 {
     QVERIFY(m_workDir.isValid());
-    m_startDir = QDir::currentPath();
     // The icon is read from the working directory; start from one without it.
-    QVERIFY(QDir::setCurrent(m_workDir.path()));
+    m_inWorkDir = std::make_unique<InDirectory>(m_workDir.path());
+    QVERIFY(m_inWorkDir->entered());
     m_noStore = std::make_unique<IniSettings>(m_workDir.filePath("no-store.ini"));
 }
 
 void TestAboutBox::cleanupTestCase()
 {
     m_noStore.reset();
-    QDir::setCurrent(m_startDir);
+    m_inWorkDir.reset();
 }
 
 void TestAboutBox::cleanup()

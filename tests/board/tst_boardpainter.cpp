@@ -1,6 +1,7 @@
 #include "board/bmpfile.h"
 #include "board/boardpainter.h"
 #include "board/tileset.h"
+#include "support/boardtext.h"
 #include "support/recordingfield.h"
 #include "tilefixture.h"
 
@@ -22,26 +23,6 @@ constexpr QRgb Black = 0xff000000;
 QRgb background()
 {
     return boardBackground().rgb();
-}
-
-// Lays out the board from rows of characters: '.' covered safe, 'B' covered
-// bomb, 'F' marked bomb, 'O' opened.
-void setBoard(RecordingField &field, const QStringList &rows)
-{
-    field.AreaHeight = static_cast<Integer>(rows.size());
-    field.AreaWidth = static_cast<Integer>(rows.isEmpty() ? 0 : rows.first().size());
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            Integer code = MineField::CellSafe;
-            switch (rows[r][c].toLatin1()) {
-            case 'B': code = MineField::CellBomb; break;
-            case 'F': code = MineField::CellFlagged; break;
-            case 'O': code = MineField::CellOpen; break;
-            default: break;
-            }
-            field.setCellCode(c, r, code);
-        }
-    }
 }
 
 QImage canvas(QSize size)

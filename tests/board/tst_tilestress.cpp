@@ -7,6 +7,7 @@
 #include "board/tileart.h"
 #include "board/tileset.h"
 #include "support/scripted.h"
+#include "support/workdir.h"
 #include "tilefixture.h"
 #include "window/boardarea.h"
 #include "window/vorandelform.h"
@@ -611,10 +612,12 @@ void TestTileStress::windowAmongBrokenTiles()
     ScriptedMessageBoxes boxes;
     CountingBeeper beeper;
 
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(work.path()));
-    auto form = std::make_unique<VorandelForm>();
-    QDir::setCurrent(previous);
+    std::unique_ptr<VorandelForm> form;
+    {
+        InDirectory inWork(work.path());
+        QVERIFY(inWork.entered());
+        form = std::make_unique<VorandelForm>();
+    }
 
     // One message names every file that could not be read.
     if (failures.isEmpty()) {

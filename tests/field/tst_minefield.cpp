@@ -1,3 +1,4 @@
+#include "support/boardtext.h"
 #include "support/recordingfield.h"
 
 #include <QtTest>
@@ -19,21 +20,6 @@ private slots:
     void statusText();
     void bombNumberStopsAtFloor();
 };
-
-// A layout as rows of 'B' and '.', read back from the cell codes.
-static QStringList layoutOf(const RecordingField &f)
-{
-    QStringList rows;
-    for (int r = 0; r < f.AreaHeight; ++r) {
-        QString row;
-        for (int c = 0; c < f.AreaWidth; ++c) {
-            const Integer code = f.cellCode(c, r);
-            row += code == MineField::CellBomb ? QLatin1Char('B') : code == MineField::CellSafe ? QLatin1Char('.') : QLatin1Char('?');
-        }
-        rows << row;
-    }
-    return rows;
-}
 
 void tst_MineField::layoutFollowsDraws_data()
 {
@@ -73,7 +59,7 @@ void tst_MineField::layoutFollowsDraws()
     f.InitArea();
 
     QCOMPARE(random.draws, width * height);  // one draw per cell, no more
-    QCOMPARE(layoutOf(f), expected);
+    QCOMPARE(boardText(f), expected);
     const int bombs = static_cast<int>(expected.join(QString()).count(QLatin1Char('B')));
     QCOMPARE(int(f.bombNumber), bombs);
     QCOMPARE(int(f.toTest), width * height - bombs);

@@ -4,6 +4,8 @@
 // direct look at the score file through a connection of the test's own, so
 // that what the store wrote is checked independently of the store.
 
+#include "support/workdir.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,29 +26,7 @@
 
 namespace scorefixture {
 
-// A fresh empty directory that is the working directory while it lives.
-class WorkDir
-{
-public:
-    WorkDir() : m_previous(QDir::currentPath())
-    {
-        QDir::setCurrent(m_dir.path());
-    }
-    ~WorkDir() { QDir::setCurrent(m_previous); }
-
-    QString path() const { return m_dir.path(); }
-    QString file(const QString &name = QStringLiteral("Vorandel.mdb")) const { return m_dir.filePath(name); }
-    QDir dir() const { return QDir(m_dir.path()); }
-    QStringList entries() const
-    {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
+using ::WorkDir;
 
 inline QByteArray bytesOf(const QString &path)
 {

@@ -316,9 +316,10 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
     });
     Identification::run(m_scene.owner.get(), game);
     flushDeletes();
-    QTest::qWait(1100);
 
+    // A modal viewer would have held run() until the watch closed it.
     QVERIFY(!blockedByViewer);
+    QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(viewer);
     QCOMPARE(ScoresDialogBox::instance(), viewer.data());
     QVERIFY(viewer->isVisible());

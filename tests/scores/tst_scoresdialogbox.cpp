@@ -390,8 +390,9 @@ void TestScoresDialogBox::unusableFileIsReported()
         ScoresDialogBox::showModal(m_scene.owner.get());
     else
         ScoresDialogBox::resetScores(m_scene.owner.get());
-    QTest::qWait(1100);
 
+    // A modal viewer would have held the call until the watch closed it; a
+    // modeless one would be open now.
     QVERIFY(!viewerOpened);
     QVERIFY(!ScoresDialogBox::instance());
     QCOMPARE(boxes.shown.size(), 1);
@@ -467,8 +468,8 @@ void TestScoresDialogBox::modalRequestWhileOpenWithoutModality()
               },
               1000, false);
     ScoresDialogBox::showModal(m_scene.owner.get());  // returns at once
-    QTest::qWait(1100);
     QVERIFY(!blocked);
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(ScoresDialogBox::instance(), viewer);
     QVERIFY(!viewer->isModal());
     QCOMPARE(shownScores(viewer), (QList<qint64>{20, 10}));

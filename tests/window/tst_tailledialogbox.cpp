@@ -1,6 +1,8 @@
 #include "window/tailledialogbox.h"
 #include "window/vorandelform.h"
 
+#include "support/boardtext.h"
+#include "support/mainwindowscene.h"
 #include "support/scripted.h"
 #include "platform/twips.h"
 
@@ -34,6 +36,7 @@ private:
     void endGame() { m_form->EndGame(); }
     QStringList layout() const;
 
+    std::unique_ptr<MainWindowScene> m_scene;
     ScriptedRandom *m_random = nullptr;
     ScriptedMessageBoxes *m_boxes = nullptr;
     VorandelForm *m_form = nullptr;
@@ -41,29 +44,21 @@ private:
 
 void tst_TailleDialogBox::init()
 {
-    m_random = new ScriptedRandom(0.9f);
-    m_boxes = new ScriptedMessageBoxes;
-    m_form = new VorandelForm;
-    m_boxes->shown.clear();
+    m_scene = std::make_unique<MainWindowScene>();
+    m_random = &m_scene->random;
+    m_boxes = &m_scene->boxes;
+    m_form = m_scene->form.get();
+    m_boxes->shown.clear();  // the start-up's report of the missing tiles
 }
 
 void tst_TailleDialogBox::cleanup()
 {
-    delete m_form;
-    delete m_boxes;
-    delete m_random;
+    m_scene.reset();
 }
 
 QStringList tst_TailleDialogBox::layout() const
 {
-    QStringList rows;
-    for (int r = 0; r < m_form->AreaHeight; ++r) {
-        QString row;
-        for (int c = 0; c < m_form->AreaWidth; ++c)
-            row += QString::number(m_form->cellCode(c, r));
-        rows << row;
-    }
-    return rows;
+    return boardText(*m_form);
 }
 
 void tst_TailleDialogBox::conversion_data()

@@ -2,8 +2,11 @@
 #include "window/statuslabel.h"
 #include "window/vorandelform.h"
 
+#include "support/boardtext.h"
+#include "support/mainwindowscene.h"
 #include "support/scripted.h"
 #include "support/windows.h"
+#include "support/workdir.h"
 #include "scores/identification.h"
 #include "scores/scoresdialogbox.h"
 
@@ -47,6 +50,7 @@ private:
     QAction *action(const char *name) const { return m_form->findChild<QAction *>(QString::fromUtf8(name)); }
     QStringList layout() const;
 
+    std::unique_ptr<MainWindowScene> m_scene;
     ScriptedRandom *m_random = nullptr;
     ScriptedMessageBoxes *m_boxes = nullptr;
     CountingBeeper *m_beeper = nullptr;
@@ -55,31 +59,21 @@ private:
 
 void tst_VorandelForm::init()
 {
-    m_random = new ScriptedRandom(0.9f);
-    m_boxes = new ScriptedMessageBoxes;
-    m_beeper = new CountingBeeper;
-    m_form = new VorandelForm;
+    m_scene = std::make_unique<MainWindowScene>();
+    m_random = &m_scene->random;
+    m_boxes = &m_scene->boxes;
+    m_beeper = &m_scene->beeper;
+    m_form = m_scene->form.get();
 }
 
 void tst_VorandelForm::cleanup()
 {
-    m_boxes->answers = {MessageAnswer::Yes};
-    delete m_form;
-    delete m_beeper;
-    delete m_boxes;
-    delete m_random;
+    m_scene.reset();
 }
 
 QStringList tst_VorandelForm::layout() const
 {
-    QStringList rows;
-    for (int r = 0; r < m_form->AreaHeight; ++r) {
-        QString row;
-        for (int c = 0; c < m_form->AreaWidth; ++c)
-            row += m_form->IsABomb(Integer(c), Integer(r)) ? QLatin1Char('B') : QLatin1Char('.');
-        rows << row;
-    }
-    return rows;
+    return boardText(*m_form);
 }
 
 void tst_VorandelForm::startUpSequence()
@@ -437,8 +431,7 @@ void tst_VorandelForm::endWithScoreAsksForNames_data()
 void tst_VorandelForm::endWithScoreAsksForNames()
 {
     QFETCH(int, opened);
-    QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
+    WorkDir dir;
 
     m_form->EndGame();
     m_random->push(0.0f, 199);    // bombs everywhere but the last cell
@@ -462,9 +455,8 @@ void tst_VorandelForm::endWithScoreAsksForNames()
     QCOMPARE(asked, opened != 0);
     QVERIFY(!windowOf<Identification>());
     QVERIFY(!ScoresDialogBox::instance());   // declined: no viewer either
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Vorandel.mdb"))));  // nothing stored
+    QVERIFY(!QFile::exists(dir.file()));  // nothing stored
     QVERIFY(m_form->NouvelleMenuItem->isEnabled());
-    QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
 }
 
 QTEST_MAIN(tst_VorandelForm)

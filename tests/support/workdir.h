@@ -1,0 +1,48 @@
+#pragma once
+
+// Working-directory fixtures: the game reads its tiles and keeps its scores in
+// the working directory, so tests that need a folder of their own enter one,
+// and leave it again however the test ends (a failed check returns early).
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Makes path the working directory while it lives; the one before comes back
+// when it goes.
+class InDirectory
+{
+public:
+    explicit InDirectory(const QString &path) : m_previous(QDir::currentPath()), m_entered(QDir::setCurrent(path)) {}
+    ~InDirectory() { QDir::setCurrent(m_previous); }
+    InDirectory(const InDirectory &) = delete;
+    InDirectory &operator=(const InDirectory &) = delete;
+
+    // False when the folder could not be entered.
+    bool entered() const { return m_entered; }
+
+private:
+    QString m_previous;
+    bool m_entered;
+};
+
+// A fresh empty directory that is the working directory while it lives.
+class WorkDir
+{
+public:
+    WorkDir() : m_in(m_dir.path()) {}
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name = QStringLiteral("Vorandel.mdb")) const { return m_dir.filePath(name); }
+    QDir dir() const { return QDir(m_dir.path()); }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    InDirectory m_in;
+};
