@@ -9,6 +9,8 @@ MessageAnswer MessageBoxes::show(const MessageRequest &request)
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
+    if (!request.details.isEmpty())
+        box.setDetailedText(request.details);
     if (request.buttons == MessageRequest::Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -21,14 +23,14 @@ MessageAnswer MessageBoxes::show(const MessageRequest &request)
 }
 
 namespace platform {
-void inform(QWidget *parent, const QString &text, const QString &title)
+void inform(QWidget *parent, const QString &text, const QString &title, const QString &details)
 {
-    messageBoxes().show({parent, text, title, MessageRequest::Buttons::Ok});
+    messageBoxes().show({parent, text, title, MessageRequest::Buttons::Ok, details});
 }
 
 bool askYesNo(QWidget *parent, const QString &text, const QString &title)
 {
-    return messageBoxes().show({parent, text, title, MessageRequest::Buttons::YesNo})
+    return messageBoxes().show({parent, text, title, MessageRequest::Buttons::YesNo, {}})
            == MessageAnswer::Yes;
 }
 } // namespace platform

@@ -7,7 +7,8 @@
 class QWidget;
 
 // Modal message boxes: a text, a title, OK alone or Yes and No (Yes the
-// default), no icon. Tests replace the implementation to answer by script.
+// default), no icon, and details on request. Tests replace the
+// implementation to answer by script.
 struct MessageRequest
 {
     enum class Buttons { Ok, YesNo };
@@ -16,6 +17,9 @@ struct MessageRequest
     QString text;
     QString title;
     Buttons buttons = Buttons::Ok;
+    // Shown on request under the text ("Afficher les détails..."): what a
+    // library said in its own words, for whoever investigates.
+    QString details;
 };
 
 enum class MessageAnswer { Ok, Yes, No };
@@ -32,6 +36,6 @@ using MessageBoxService = Replaceable<MessageBoxes>;
 inline MessageBoxes &messageBoxes() { return MessageBoxService::get(); }
 
 // Shorthands for the two forms the game uses.
-void inform(QWidget *parent, const QString &text, const QString &title);
+void inform(QWidget *parent, const QString &text, const QString &title, const QString &details = {});
 bool askYesNo(QWidget *parent, const QString &text, const QString &title);
 }

@@ -4,7 +4,10 @@
 #include "scorestore.h"
 
 #include "field/minefield.h"
+#include "platform/messagebox.h"
 #include "platform/twips.h"
+
+#include <version.h>
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -95,7 +98,7 @@ void Identification::OKButton_Click()
     if (!store.AppendScore(nom, prenom, m_game.Score, m_game.AreaWidth, m_game.AreaHeight)) {
         // Nothing was stored: the dialog stays open with the names as
         // typed, so that the player can try again or give up with Cancel.
-        store.reportError(this);
+        platform::inform(this, store.errorMessage(), QString::fromUtf8(vorandel::AppTitle), store.errorDetails());
         return;
     }
     accept();

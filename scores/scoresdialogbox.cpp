@@ -7,6 +7,8 @@
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 
+#include <version.h>
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -93,8 +95,9 @@ ScoresDialogBox *ScoresDialogBox::create(QWidget *parent, QWidget *owner)
     auto *viewer = new ScoresDialogBox(parent);
     if (!viewer->refresh()) {
         const QString message = viewer->errorMessage();
+        const QString details = viewer->m_model->errorDetails();
         delete viewer;
-        platform::inform(owner, message, QStringLiteral("Vorandel"));
+        platform::inform(owner, message, QString::fromUtf8(vorandel::AppTitle), details);
         return nullptr;
     }
     s_instance = viewer;
@@ -137,7 +140,7 @@ void ScoresDialogBox::resetScores(QWidget *owner)
     }
     ScoreStore store;
     if (!store.ClearScores())
-        store.reportError(owner);
+        platform::inform(owner, store.errorMessage(), QString::fromUtf8(vorandel::AppTitle), store.errorDetails());
 }
 
 void ScoresDialogBox::ResetButton_Click()
@@ -145,7 +148,7 @@ void ScoresDialogBox::ResetButton_Click()
     ScoreStore store;
     if (!store.ClearScores()) {
         // Nothing was deleted, so the rows shown are still those of the table.
-        store.reportError(this);
+        platform::inform(this, store.errorMessage(), QString::fromUtf8(vorandel::AppTitle), store.errorDetails());
         return;
     }
     close();
@@ -171,7 +174,7 @@ void ScoresDialogBox::refreshAndReport()
     // reactivates the viewer, which must not bring the same message back.
     if (!m_failureReported) {
         m_failureReported = true;
-        platform::inform(this, m_error, QStringLiteral("Vorandel"));
+        platform::inform(this, m_error, QString::fromUtf8(vorandel::AppTitle), m_model->errorDetails());
     }
 }
 

@@ -43,7 +43,7 @@ public:
     void ResetButton_Click();
 
     // Runs the listing again and shows it, the current row back on the first
-    // row. Returns false, with no rows shown, when the listing failed;
+    // row. Returns false, the rows listed before still shown, when the listing failed;
     // errorMessage() then says why.
     bool refresh();
     QString errorMessage() const { return m_error; }

@@ -10,25 +10,28 @@ ScoresModel::ScoresModel(QObject *parent) : QAbstractTableModel(parent)
 
 bool ScoresModel::reload()
 {
-    beginResetModel();
-    m_pages.clear();
     ScoreStore store;
+    store.setBusyTimeout(m_lastFailedBusy ? 0 : ListingBusyTimeout);
     bool ok = false;
-    m_count = store.CountScores(&ok);
-    m_error = store.errorMessage();
-    if (ok && m_count > 0) {
+    const int count = store.CountScores(&ok);
+    QList<ScoreRow> first;
+    if (ok && count > 0) {
         // The first page now: it is what a view shows first, and a failure
         // to read it belongs to this listing.
-        const QList<ScoreRow> first = store.ListScoresPage(0, PageSize, &ok);
-        if (ok)
-            m_pages.insert(0, first);
-        else
-            m_error = store.errorMessage();
+        first = store.ListScoresPage(0, PageSize, &ok);
     }
+    m_error = store.errorMessage();
+    m_details = store.errorDetails();
+    m_lastFailedBusy = !ok && store.failedBusy();
     if (!ok)
-        m_count = 0;
+        return false;  // what was listed before stays on show
+    beginResetModel();
+    m_pages.clear();
+    m_count = count;
+    if (count > 0)
+        m_pages.insert(0, first);
     endResetModel();
-    return ok;
+    return true;
 }
 
 const QList<ScoreRow> &ScoresModel::page(int number) const

@@ -16,14 +16,20 @@ public:
     static constexpr int PageSize = 64;
     static constexpr int PagesKept = 64;  // pages read and kept at most
     static constexpr int PageBusyTimeout = 250;  // ms a later page waits for a writer
+    // The listing runs on the interface thread: it waits only a moment for
+    // another copy of the game holding the file, and not at all again until
+    // a listing has got the file.
+    static constexpr int ListingBusyTimeout = 250;
 
     // The model reads the score table of the working directory.
     explicit ScoresModel(QObject *parent = nullptr);
 
     // Lists the table anew: counts its rows and forgets the rows read so
-    // far. On failure the model is empty and errorMessage() says why.
+    // far. On failure the rows listed before stay and errorMessage() says
+    // why.
     bool reload();
     QString errorMessage() const { return m_error; }
+    QString errorDetails() const { return m_details; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -35,5 +41,7 @@ private:
 
     int m_count = 0;
     QString m_error;
+    QString m_details;
+    bool m_lastFailedBusy = false;
     mutable QHash<int, QList<ScoreRow>> m_pages;
 };

@@ -1,29 +1,23 @@
 #include "scorestore.h"
 
-#include "platform/messagebox.h"
-
 #include <QAtomicInteger>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
-#include <QUrl>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <functional>
+#include <algorithm>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-const QString ScoreStore::FileName = QStringLiteral("Vorandel.mdb");
+// Why a statement failed: the engine's error, or a reason of our own.
+struct ScoreStore::Failure
+{
+    QSqlError error;
+    QString reason;
+};
 
 namespace {
+
+using Failure = ScoreStore::Failure;
+using Operation = ScoreStore::Operation;
 
 // The names are bound as UTF-8 bytes and made texts by the statement: SQLite
 // reads a UTF-16 text that starts with U+FEFF or U+FFFE as a byte order mark,
@@ -39,22 +33,29 @@ const QLatin1StringView ClearStatement("DELETE FROM Scores;");
 const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores "
                                       "ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
 const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");
-// Fails unless the table Scores has all our columns; reads nothing.
-const QLatin1StringView CheckTable("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores LIMIT 0;");
+const QLatin1StringView TableColumns("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('Scores');");
 
 const QLatin1StringView CreateTable("CREATE TABLE IF NOT EXISTS Scores ("
                                     "Id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                     "Nom TEXT, Prenom TEXT, Score INTEGER, Niveau TEXT);");
 const QLatin1StringView CreateIndex("CREATE INDEX IF NOT EXISTS ScoresByScore ON Scores (Score);");
 
-// Every SQLite file starts with these 16 bytes.
-const QByteArray SqliteHeader("SQLite format 3\0", 16);
+// A commit is on the disk when it returns: the database file and its journal
+// are synced at every step (FULL, whatever SQLite's build chose). What FULL
+// leaves out, the folder once the journal is gone, the store syncs itself
+// when the connection has let go of the file, so that other copies of the
+// game never wait for it.
+const QLatin1StringView DurableCommits("PRAGMA synchronous=FULL;");
 
-// SQLite's primary result codes that get a message of their own.
+const QString ForeignTable = QStringLiteral("il ne contient pas la table des scores attendue");
+
+// SQLite's primary result codes that get a message of their own, and the
+// extended ones the store tells apart.
 enum SqliteCode {
     SqliteError = 1,
     SqliteBusy = 5,
     SqliteLocked = 6,
+    SqliteNoMemory = 7,
     SqliteReadOnly = 8,
     SqliteIoError = 10,
     SqliteCorrupt = 11,
@@ -63,147 +64,209 @@ enum SqliteCode {
     SqliteNotADatabase = 26,
 };
 
-QString reasonFor(const QSqlError &error)
+int codeOf(const QSqlError &error)
 {
     bool isNumber = false;
-    const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;  // extended codes keep the primary one in the low byte
-    const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    QString reason;
-    switch (isNumber ? code : -1) {
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    return isNumber ? code : -1;
+}
+
+// Extended codes keep the primary one in the low byte.
+int primaryCodeOf(const QSqlError &error)
+{
+    const int code = codeOf(error);
+    return code < 0 ? -1 : code & 0xff;
+}
+
+QString detailsOf(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    if (text.isEmpty())
+        return {};
+    const int code = codeOf(error);
+    return code < 0 ? text : QStringLiteral("SQLite %1 : %2").arg(code).arg(text);
+}
+
+QString reasonFor(const QSqlError &error, Operation op, bool wal)
+{
+    const QString detail = error.databaseText();
+    switch (primaryCodeOf(error)) {
     case SqliteBusy:
     case SqliteLocked:
-        reason = QStringLiteral("il est utilisé par un autre programme");
-        break;
+        return QStringLiteral("il est utilisé par un autre programme");
     case SqliteReadOnly:
-        reason = QStringLiteral("il est en lecture seule");
-        break;
+        if (op == Operation::List) {
+            // Reading asks for no right to write, except in two cases that
+            // the file's state imposes.
+            if (wal)
+                return QStringLiteral("il est au format WAL, qui ne peut être lu que si son dossier "
+                                      "est accessible en écriture, et il ne l'est pas");
+            return QStringLiteral("une écriture interrompue doit y être annulée avant de le lire, "
+                                  "ce qui demande d'y écrire, et ce n'est pas permis");
+        }
+        return QStringLiteral("il est en lecture seule");
     case SqliteCorrupt:
     case SqliteNotADatabase:
-        reason = QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
-        break;
+        return QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
     case SqliteFull:
-        reason = QStringLiteral("le disque est plein");
-        break;
+        return QStringLiteral("le disque est plein");
     case SqliteCantOpen:
-        reason = QStringLiteral("il ne peut pas être ouvert");
-        break;
+        return QStringLiteral("il ne peut pas être ouvert");
     case SqliteIoError:
-        reason = QStringLiteral("erreur de lecture ou d'écriture");
-        break;
+        return QStringLiteral("erreur de lecture ou d'écriture");
+    case SqliteNoMemory:
+        return QStringLiteral("mémoire insuffisante");
     case SqliteError:
         if (detail.contains(QLatin1StringView("no such table")) || detail.contains(QLatin1StringView("no such column"))
-            || detail.contains(QLatin1StringView("has no column"))) {
-            reason = QStringLiteral("il ne contient pas la table des scores attendue");
-            break;
-        }
-        Q_FALLTHROUGH();
+            || detail.contains(QLatin1StringView("has no column")))
+            return ForeignTable;
+        return QStringLiteral("erreur de la base de données");
     default:
-        reason = QStringLiteral("erreur de la base de données");
-        break;
+        return QStringLiteral("erreur de la base de données");
     }
-    return detail.isEmpty() ? reason : reason + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
 enum class OpenMode { ReadOnly, ReadWrite };
 
-// Opens a connection of its own on the file at path, hands it to body, then
+// Opens a connection of its own on the file at uri, hands it to body, then
 // closes and removes the connection. The file is never created here: SQLite
 // is told to open an existing file only.
-bool withConnection(const QString &path, OpenMode mode, int busyTimeout, QString &reason,
-                    const std::function<bool(QSqlDatabase &, QSqlError &)> &body)
+bool withConnection(const QString &uri, OpenMode mode, int busyTimeout, Failure &failure,
+                    const std::function<bool(QSqlDatabase &, Failure &)> &body)
 {
     static QAtomicInteger<quint64> serial;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        reason = QStringLiteral("le pilote SQLite est introuvable");
+        failure.reason = QStringLiteral("le pilote SQLite est introuvable");
         return false;
     }
     const QString name = QStringLiteral("vorandel-scores-%1").arg(serial.fetchAndAddRelaxed(1));
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        // A file: URI with mode=ro or mode=rw makes SQLite refuse to create a
-        // missing file; the path is percent-encoded so that no character of it
-        // is read as part of the URI syntax.
-        QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
-        uri += mode == OpenMode::ReadOnly ? QLatin1StringView("?mode=ro") : QLatin1StringView("?mode=rw");
-        db.setDatabaseName(uri);
+        // mode=ro or mode=rw makes SQLite refuse to create a missing file.
+        db.setDatabaseName(uri + (mode == OpenMode::ReadOnly ? QLatin1StringView("?mode=ro")
+                                                             : QLatin1StringView("?mode=rw")));
         QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout);
         if (mode == OpenMode::ReadOnly)
             options += QLatin1StringView(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
-        QSqlError error;
         if (db.open()) {
-            ok = body(db, error);
+            ok = body(db, failure);
             db.close();
         } else {
-            error = db.lastError();
+            failure.error = db.lastError();
         }
-        if (!ok)
-            reason = reasonFor(error);
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
 }
 
-bool execute(QSqlQuery &query, QSqlError &error)
+bool execute(QSqlQuery &query, Failure &failure)
 {
     if (query.exec())
         return true;
-    error = query.lastError();
+    failure.error = query.lastError();
     return false;
 }
 
-bool execute(QSqlQuery &query, const QString &statement, QSqlError &error)
+bool execute(QSqlQuery &query, const QString &statement, Failure &failure)
 {
     if (query.exec(statement))
         return true;
-    error = query.lastError();
+    failure.error = query.lastError();
     return false;
 }
 
-// Puts a complete file in place under target, but only if nothing of that
-// name exists yet: an existing file is never replaced. Returns false with
-// errno EEXIST when someone else was first.
-bool linkNoReplace(const QString &source, const QString &target)
+// Whether the table Scores takes our rows: it has our five columns, and
+// every column that our insert leaves out (Id and any other) may be left
+// empty or has a default, Id also being free as the table's row number. A
+// table that our rows cannot go into belongs to someone else, for every
+// operation: it is never listed, appended to or emptied.
+bool checkTable(QSqlDatabase &db, Failure &failure)
 {
-#ifdef Q_OS_LINUX
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    struct Column
+    {
+        QString name;
+        QString type;
+        bool notNull;
+        bool hasDefault;
+        int key;
+    };
+    QList<Column> columns;
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!execute(query, TableColumns, failure))
+            return false;
+        while (query.next())
+            columns.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt() != 0,
+                            !query.value(3).isNull(), query.value(4).toInt()});
+        if (query.lastError().isValid()) {
+            failure.error = query.lastError();
+            return false;
+        }
+    }
+    const auto named = [&](QLatin1StringView name) {
+        return std::find_if(columns.cbegin(), columns.cend(), [&](const Column &c) {
+            return c.name.compare(name, Qt::CaseInsensitive) == 0;  // as SQLite compares names
+        });
+    };
+    const QLatin1StringView given[] = {QLatin1StringView("Nom"), QLatin1StringView("Prenom"),
+                                       QLatin1StringView("Score"), QLatin1StringView("Niveau")};
+    bool fits = named(QLatin1StringView("Id")) != columns.cend();
+    for (QLatin1StringView name : given)
+        fits = fits && named(name) != columns.cend();
+    const int keyColumns = int(std::count_if(columns.cbegin(), columns.cend(), [](const Column &c) { return c.key > 0; }));
+    for (const Column &column : columns) {
+        const bool isGiven = std::any_of(std::begin(given), std::end(given), [&](QLatin1StringView name) {
+            return column.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        const bool isRowNumber = column.key == 1 && keyColumns == 1
+                                 && column.type.compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0;
+        if (!isGiven && column.notNull && !column.hasDefault && !isRowNumber)
+            fits = false;
+    }
+    if (!fits)
+        failure.reason = ForeignTable;
+    return fits;
+}
+
+// Reads the rows that query gives into rows; a row that cannot be read ends
+// the listing with an error.
+bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
+{
+    rows.clear();
+    if (!execute(query, failure))
         return false;
-    // The file system knows no RENAME_NOREPLACE: a hard link is just as atomic.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
-#elif defined(Q_OS_UNIX)
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
-#else
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        errno = EEXIST;
+    while (query.next()) {
+        rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                     query.value(3).toLongLong(), query.value(4).toString()});
+    }
+    if (query.lastError().isValid()) {
+        failure.error = query.lastError();
         return false;
     }
-    return QFile::rename(source, target);
-#endif
+    return true;
 }
 
 } // namespace
 
-ScoreStore::ScoreStore(const QDir &directory)
-    : m_path(directory.absoluteFilePath(FileName))
+ScoreStore::ScoreStore() = default;
+
+ScoreStore::ScoreStore(const QDir &directory) : m_file(directory)
 {
 }
 
-void ScoreStore::fail(Operation op, const QString &reason)
+void ScoreStore::succeed()
 {
-    const QString file = QDir::toNativeSeparators(m_path);
+    m_error.clear();
+    m_details.clear();
+    m_busy = false;
+}
+
+void ScoreStore::fail(Operation op, const QString &reason, const QString &details)
+{
+    const QString file = m_file.displayPath();
     QString what;
     switch (op) {
     case Operation::Append:
@@ -217,86 +280,78 @@ void ScoreStore::fail(Operation op, const QString &reason)
         break;
     }
     m_error = what.arg(file) + QStringLiteral(" : ") + reason + QLatin1Char('.');
+    m_details = details;
 }
 
-void ScoreStore::reportError(QWidget *parent) const
+void ScoreStore::fail(Operation op, const Failure &failure)
 {
-    platform::inform(parent, m_error, QStringLiteral("Vorandel"));
+    if (!failure.reason.isEmpty()) {
+        fail(op, failure.reason, detailsOf(failure.error));
+        return;
+    }
+    const int code = primaryCodeOf(failure.error);
+    m_busy = code == SqliteBusy || code == SqliteLocked;
+    fail(op, reasonFor(failure.error, op, m_file.isWal()), detailsOf(failure.error));
 }
 
-// Makes sure the file is there and looks like an SQLite database before any
-// connection touches it. SQLite would "open" any file and only complain at the
-// first statement, and would turn an empty file into a database of its own.
 bool ScoreStore::prepareFile(Operation op)
 {
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink())
-        return createFile(op);
-    if (info.isDir()) {
-        fail(op, QStringLiteral("c'est un dossier et non un fichier"));
+    succeed();
+    const int busyTimeout = m_busyTimeout;
+    const ScoreFile::Builder build = [busyTimeout](const QString &uri, ScoreFile::Problem &problem) {
+        Failure failure;
+        const bool built = withConnection(uri, OpenMode::ReadWrite, busyTimeout, failure,
+                                          [](QSqlDatabase &db, Failure &f) {
+                                              QSqlQuery query(db);
+                                              return execute(query, DurableCommits, f)
+                                                     && execute(query, CreateTable, f)
+                                                     && execute(query, CreateIndex, f);
+                                          });
+        if (!built)
+            problem = {failure.reason.isEmpty() ? reasonFor(failure.error, Operation::Append, false) : failure.reason,
+                       detailsOf(failure.error)};
+        return built;
+    };
+    ScoreFile::Problem problem;
+    if (m_file.prepare(build, problem))
+        return true;
+    fail(op, problem.reason, problem.details);
+    return false;
+}
+
+// Runs a changing operation on a connection that may write, each commit
+// durable.
+bool ScoreStore::write(Operation op, const Body &body)
+{
+    if (!prepareFile(op))
+        return false;
+    // Stale files of a creation cut short go with the next change.
+    m_file.removeStaleTemporaries();
+    Failure failure;
+    const bool ok = withConnection(m_file.uri(), OpenMode::ReadWrite, m_busyTimeout, failure,
+                                   [&](QSqlDatabase &db, Failure &f) {
+                                       QSqlQuery query(db);
+                                       return execute(query, DurableCommits, f) && checkTable(db, f) && body(db, f);
+                                   });
+    if (!ok) {
+        fail(op, failure);
         return false;
     }
-    // A named pipe or a device would block the reading below, or feed it
-    // without end.
-    if (info.exists() && !info.isFile()) {
-        fail(op, QStringLiteral("ce n'est pas un fichier ordinaire"));
-        return false;
-    }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(op, QStringLiteral("il ne peut pas être lu (%1)").arg(file.errorString()));
-        return false;
-    }
-    const QByteArray header = file.read(SqliteHeader.size());
-    file.close();
-    if (header != SqliteHeader) {
-        fail(op, QStringLiteral("ce n'est pas un fichier de scores de Vorandel"));
+    // In the rollback-journal mode a journal that a power cut brings back
+    // would undo the commit at the next start: its removal must reach the
+    // disk before the player is told the change is made.
+    ScoreFile::Problem problem;
+    if (!m_file.syncFolder(problem)) {
+        fail(op, QStringLiteral("il n'a pas pu être écrit sur le disque (") + problem.reason + QLatin1Char(')'),
+             problem.details);
         return false;
     }
     return true;
 }
 
-// A fresh install: the database is built under a temporary name beside its
-// final place and then put there in one step that fails if the name has been
-// taken meanwhile, so that two copies of the game starting together never
-// see a half-made file, and neither overwrites the other's.
-bool ScoreStore::createFile(Operation op)
-{
-    const QFileInfo info(m_path);
-    QTemporaryFile temporary(info.absoluteDir().filePath(FileName + QStringLiteral(".XXXXXX")));
-    if (!temporary.open()) {
-        fail(op, QStringLiteral("il ne peut pas être créé (%1)").arg(temporary.errorString()));
-        return false;
-    }
-    temporary.close();
-
-    QString reason;
-    const bool built = withConnection(temporary.fileName(), OpenMode::ReadWrite, m_busyTimeout, reason,
-                                      [](QSqlDatabase &db, QSqlError &error) {
-                                          QSqlQuery query(db);
-                                          return execute(query, CreateTable, error)
-                                                 && execute(query, CreateIndex, error);
-                                      });
-    if (!built) {
-        fail(op, QStringLiteral("il ne peut pas être créé (%1)").arg(reason));
-        return false;
-    }
-    if (linkNoReplace(temporary.fileName(), m_path)) {
-        temporary.setAutoRemove(false);
-        return true;
-    }
-    if (errno == EEXIST)
-        return prepareFile(op);  // another copy of the game made it first: use theirs
-    fail(op, QStringLiteral("il ne peut pas être créé (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    return false;
-}
-
 bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName, Integer GameScore,
                              Integer BoardWidth, Integer BoardHeight)
 {
-    m_error.clear();
-    if (!prepareFile(Operation::Append))
-        return false;
     // A null byte array would be bound as NULL; the names are stored as
     // texts, empty ones included.
     const auto utf8 = [](const QString &text) {
@@ -306,79 +361,65 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
     const QByteArray nom = utf8(FamilyName);
     const QByteArray prenom = utf8(FirstName);
     const QString niveau = QString::number(BoardWidth) + QLatin1Char('*') + QString::number(BoardHeight);
+    return write(Operation::Append, [&](QSqlDatabase &db, Failure &failure) {
+        QSqlQuery query(db);
+        if (!query.prepare(InsertStatement)) {
+            failure.error = query.lastError();
+            return false;
+        }
+        query.addBindValue(nom);
+        query.addBindValue(prenom);
+        query.addBindValue(static_cast<int>(GameScore));
+        query.addBindValue(niveau);
+        return execute(query, failure);
+    });
+}
 
-    QString reason;
-    const bool ok = withConnection(m_path, OpenMode::ReadWrite, m_busyTimeout, reason,
-                                   [&](QSqlDatabase &db, QSqlError &error) {
-                                       QSqlQuery query(db);
-                                       if (!execute(query, CheckTable, error))
-                                           return false;
-                                       if (!query.prepare(InsertStatement)) {
-                                           error = query.lastError();
-                                           return false;
-                                       }
-                                       query.addBindValue(nom);
-                                       query.addBindValue(prenom);
-                                       query.addBindValue(static_cast<int>(GameScore));
-                                       query.addBindValue(niveau);
-                                       return execute(query, error);
-                                   });
-    if (!ok)
-        fail(Operation::Append, reason);
-    return ok;
+bool ScoreStore::ClearScores()
+{
+    return write(Operation::Clear, [](QSqlDatabase &db, Failure &failure) {
+        QSqlQuery query(db);
+        return execute(query, ClearStatement, failure);
+    });
 }
 
 // Runs a reading statement through body, on a connection of its own.
-bool ScoreStore::read(const std::function<bool(QSqlDatabase &, QSqlError &)> &body)
+bool ScoreStore::read(const Body &body)
 {
-    m_error.clear();
     if (!prepareFile(Operation::List))
         return false;
-    QString reason;
-    bool ok = withConnection(m_path, OpenMode::ReadOnly, m_busyTimeout, reason, body);
+    const auto checked = [&](QSqlDatabase &db, Failure &f) { return checkTable(db, f) && body(db, f); };
+    Failure failure;
+    bool ok = withConnection(m_file.uri(), OpenMode::ReadOnly, m_busyTimeout, failure, checked);
     // A copy of the game that died while writing leaves a journal that the
     // next reader must play back into the file first, and a read-only
-    // connection may not: read once more through one that may write.
-    if (!ok && QFileInfo::exists(m_path + QStringLiteral("-journal")))
-        ok = withConnection(m_path, OpenMode::ReadWrite, m_busyTimeout, reason, body);
+    // connection may not: SQLite says so (it has checked that no live writer
+    // holds the journal), and the read runs once more on a connection that
+    // may write. A file busy with a live writer is never read twice.
+    if (!ok && failure.reason.isEmpty() && primaryCodeOf(failure.error) == SqliteReadOnly) {
+        failure = {};
+        ok = withConnection(m_file.uri(), OpenMode::ReadWrite, m_busyTimeout, failure,
+                            [&](QSqlDatabase &db, Failure &f) {
+                                QSqlQuery query(db);
+                                return execute(query, DurableCommits, f) && checked(db, f);
+                            });
+    }
     if (!ok)
-        fail(Operation::List, reason);
+        fail(Operation::List, failure);
     return ok;
 }
-
-namespace {
-
-// Reads the rows that query gives into rows; a row that cannot be read ends
-// the listing with an error.
-bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, QSqlError &error)
-{
-    rows.clear();
-    if (!execute(query, error))
-        return false;
-    while (query.next()) {
-        rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                     query.value(3).toLongLong(), query.value(4).toString()});
-    }
-    if (query.lastError().isValid()) {
-        error = query.lastError();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QList<ScoreRow> ScoreStore::ListScores(bool *ok)
 {
     QList<ScoreRow> rows;
-    const bool listed = read([&](QSqlDatabase &db, QSqlError &error) {
+    const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(ListStatement)) {
-            error = query.lastError();
+            failure.error = query.lastError();
             return false;
         }
-        return readRows(query, rows, error);
+        return readRows(query, rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -390,16 +431,16 @@ QList<ScoreRow> ScoreStore::ListScores(bool *ok)
 QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
 {
     QList<ScoreRow> rows;
-    const bool listed = read([&](QSqlDatabase &db, QSqlError &error) {
+    const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(PageStatement)) {
-            error = query.lastError();
+            failure.error = query.lastError();
             return false;
         }
         query.addBindValue(limit);
         query.addBindValue(offset);
-        return readRows(query, rows, error);
+        return readRows(query, rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -411,10 +452,12 @@ QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
 int ScoreStore::CountScores(bool *ok)
 {
     int count = 0;
-    const bool counted = read([&](QSqlDatabase &db, QSqlError &error) {
+    const bool counted = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
-        if (!execute(query, CountStatement, error) || !query.next()) {
-            error = query.lastError();
+        if (!execute(query, CountStatement, failure))
+            return false;
+        if (!query.next()) {
+            failure.error = query.lastError();
             return false;
         }
         count = query.value(0).toInt();
@@ -423,23 +466,4 @@ int ScoreStore::CountScores(bool *ok)
     if (ok)
         *ok = counted;
     return counted ? count : 0;
-}
-
-bool ScoreStore::ClearScores()
-{
-    m_error.clear();
-    if (!prepareFile(Operation::Clear))
-        return false;
-    QString reason;
-    const bool ok = withConnection(m_path, OpenMode::ReadWrite, m_busyTimeout, reason,
-                                   [](QSqlDatabase &db, QSqlError &error) {
-                                       // A table of that name without our columns
-                                       // belongs to someone else: leave its rows.
-                                       QSqlQuery query(db);
-                                       return execute(query, CheckTable, error)
-                                              && execute(query, ClearStatement, error);
-                                   });
-    if (!ok)
-        fail(Operation::Clear, reason);
-    return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "scores/scorefile.h"
 
 #include <QDir>
 #include <QList>
@@ -9,8 +10,6 @@
 #include <functional>
 
 class QSqlDatabase;
-class QSqlError;
-class QWidget;
 
 // One row of the score table, with the values the database holds.
 struct ScoreRow
@@ -27,21 +26,26 @@ struct ScoreRow
 // The score table: the table Scores of the SQLite file "Vorandel.mdb" in a
 // directory (the working directory unless told otherwise).
 //
-// Every operation stands alone: it opens a connection of its own, runs its one
-// statement and closes and removes the connection again. A missing file is
+// Every operation stands alone: it opens a connection of its own, runs its
+// statements and closes and removes the connection again. A missing file is
 // created with its table on first use. A file that is there but is not a
-// database of ours is never written, truncated or replaced: the operation
-// fails and errorMessage() tells the player what went wrong and with which
-// file.
+// database of ours, or whose table Scores cannot take our rows, is never
+// written, truncated or replaced: the operation fails and errorMessage()
+// tells the player what went wrong, in which operation and with which file;
+// the caller shows it. Every change is on the disk when the operation
+// returns.
 class ScoreStore
 {
 public:
     static const QString FileName;       // "Vorandel.mdb"
     static constexpr int DefaultBusyTimeout = 5000;  // ms to wait for another copy of the game
 
-    explicit ScoreStore(const QDir &directory = QDir::current());
+    // The store of the working directory.
+    ScoreStore();
+    explicit ScoreStore(const QDir &directory);
 
-    QString filePath() const { return m_path; }
+    // The file, as messages name it.
+    QString filePath() const { return m_file.displayPath(); }
 
     // How long an operation waits for a lock held by another connection.
     void setBusyTimeout(int milliseconds) { m_busyTimeout = milliseconds; }
@@ -62,18 +66,28 @@ public:
 
     // The French text that explains the last failure; empty after a success.
     QString errorMessage() const { return m_error; }
-    // Shows errorMessage() in a message box titled "Vorandel".
-    void reportError(QWidget *parent) const;
+    // What the database engine or the system said of it, in its own words,
+    // for the details of the message; often empty.
+    QString errorDetails() const { return m_details; }
+    // True when the last failure came from another program holding the file.
+    bool failedBusy() const { return m_busy; }
+
+    enum class Operation { Append, List, Clear };
+    struct Failure;
 
 private:
-    enum class Operation { Append, List, Clear };
+    using Body = std::function<bool(QSqlDatabase &, Failure &)>;
 
-    bool read(const std::function<bool(QSqlDatabase &, QSqlError &)> &body);
+    bool read(const Body &body);
+    bool write(Operation op, const Body &body);
     bool prepareFile(Operation op);
-    bool createFile(Operation op);
-    void fail(Operation op, const QString &reason);
+    void fail(Operation op, const QString &reason, const QString &details);
+    void fail(Operation op, const Failure &failure);
+    void succeed();
 
-    QString m_path;
+    ScoreFile m_file;
     int m_busyTimeout = DefaultBusyTimeout;
     QString m_error;
+    QString m_details;
+    bool m_busy = false;
 };

@@ -1,12 +1,13 @@
 // Appends rows to the score file of a directory from a process of its own:
 //   score_appender DIRECTORY TAG COUNT
 // appends COUNT rows with Nom = TAG, Prenom = 0 .. COUNT-1, Score = the same
-// number, on a 20*10 board. On the first failure the store's message box is
-// captured and written to standard output as its title, a newline and its
-// text, and the program exits with status 2.
+// number, on a 20*10 board. On the first failure the message the game would
+// show is written to standard output as its title, a newline and its text,
+// and the program exits with status 2.
 
-#include "support/scripted.h"
 #include "scores/scorestore.h"
+
+#include <version.h>
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -24,14 +25,10 @@ int main(int argc, char **argv)
     if (!isNumber || count < 0 || count > 32767)
         return 64;
 
-    ScriptedMessageBoxes boxes;
     ScoreStore store{QDir(args.at(1))};
     for (int i = 0; i < count; ++i) {
         if (!store.AppendScore(args.at(2), QString::number(i), static_cast<Integer>(i), 20, 10)) {
-            store.reportError(nullptr);
-            QTextStream out(stdout);
-            for (const MessageRequest &request : boxes.shown)
-                out << request.title << '\n' << request.text << '\n';
+            QTextStream(stdout) << vorandel::AppTitle << '\n' << store.errorMessage() << '\n';
             return 2;
         }
     }

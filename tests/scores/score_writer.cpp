@@ -17,10 +17,11 @@
 //   score_writer DIRECTORY TAG ops OP...
 //       Runs the operations (append, list, clear) on the store one after the
 //       other and writes one line for each: "OP ok ROWS" or "OP ECHEC TEXT",
-//       TEXT being the message box the failure showed (its newlines as "\n").
+//       TEXT being the message the failure gave (its newlines as "\n").
 
-#include "support/scripted.h"
 #include "scores/scorestore.h"
+
+#include <version.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -47,20 +48,18 @@ void writeLine(const QString &line)
     }
 }
 
-QString shownText(const ScriptedMessageBoxes &boxes)
+QString shownText(const ScoreStore &store)
 {
-    QString text = boxes.shown.isEmpty() ? QStringLiteral("<aucun message>") : boxes.shown.last().text;
+    QString text = store.errorMessage().isEmpty() ? QStringLiteral("<aucun message>") : store.errorMessage();
     return text.replace(QLatin1Char('\n'), QLatin1StringView("\\n"));
 }
 
 int loop(const QString &directory, const QString &tag)
 {
-    ScriptedMessageBoxes boxes;
     ScoreStore store{QDir(directory)};
     for (int i = 0; i <= 32767; ++i) {
         if (!store.AppendScore(tag, QString::number(i), static_cast<Integer>(i), 20, 10)) {
-            store.reportError(nullptr);
-            writeLine(QStringLiteral("ECHEC ") + shownText(boxes));
+                        writeLine(QStringLiteral("ECHEC ") + shownText(store));
             return 2;
         }
         writeLine(QString::number(i));
@@ -68,8 +67,7 @@ int loop(const QString &directory, const QString &tag)
             bool ok = false;
             store.ListScores(&ok);
             if (!ok) {
-                store.reportError(nullptr);
-                writeLine(QStringLiteral("ECHEC ") + shownText(boxes));
+                                writeLine(QStringLiteral("ECHEC ") + shownText(store));
                 return 2;
             }
         }
@@ -126,7 +124,6 @@ int hold(const QString &directory, const QString &tag)
 
 int ops(const QString &directory, const QStringList &names)
 {
-    ScriptedMessageBoxes boxes;
     ScoreStore store{QDir(directory)};
     store.setBusyTimeout(200);
     for (const QString &name : names) {
@@ -145,8 +142,7 @@ int ops(const QString &directory, const QStringList &names)
         if (ok) {
             writeLine(name + QStringLiteral(" ok ") + QString::number(rows));
         } else {
-            store.reportError(nullptr);
-            writeLine(name + QStringLiteral(" ECHEC ") + shownText(boxes));
+                        writeLine(name + QStringLiteral(" ECHEC ") + shownText(store));
         }
     }
     return 0;

@@ -293,7 +293,6 @@ void TestScoreStore::unusableFileIsReportedAndLeftAlone()
     const QByteArray before = bytesOf(path);
     const QStringList entriesBefore = work.entries();
 
-    ScriptedMessageBoxes boxes;
     ScoreStore store;
     store.setBusyTimeout(200);
     QVERIFY(!runOp(store, op));
@@ -301,11 +300,9 @@ void TestScoreStore::unusableFileIsReportedAndLeftAlone()
     QVERIFY2(message.startsWith(leadOf(op) + QDir::toNativeSeparators(path) + QStringLiteral(" » : ") + reason),
              qPrintable(message));
 
-    store.reportError(nullptr);
-    QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
-    QCOMPARE(boxes.shown[0].text, message);
-    QCOMPARE(boxes.shown[0].buttons, MessageRequest::Buttons::Ok);
+    // The engine's own words go to the details, never into the message.
+    if (!store.errorDetails().isEmpty())
+        QVERIFY2(!message.contains(store.errorDetails().section(QStringLiteral(" : "), 1)), qPrintable(message));
 
     if (locker)
         QVERIFY(locker->exec(QStringLiteral("ROLLBACK")));
