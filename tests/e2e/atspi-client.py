@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""Reads the running game over AT-SPI, as a screen reader does, and plays one
+click with the X pointer (xdotool): the status line must then read the score
+of the cells the board's table shows open, announced over the bus, and the
+pointer must find the board's cells. Exits with status 1 and a French message
+on the first fault."""
+
+import re
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+STATUS = re.compile(r"^Votre score est de : (\d+) - Il reste (-?\d+) bombes\.$")
+CELL_NAMES = re.compile(r"^(couverte|ouverte|ouverte, 1 bombe autour|ouverte, [2-8] bombes autour|bombe marquée)$")
+
+
+def fail(message):
+    print("ÉCHEC : " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, timeout=15.0):
+    """Polls what() while the bus's events are handled; gives its first true value."""
+    end = time.monotonic() + timeout
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def find(node, test, depth=0):
+    """The first node under node (itself included) for which test holds; the
+    cells of a table are not searched."""
+    if test(node):
+        return node
+    if depth > 8:
+        return None
+    kids = children(node)
+    if node.get_role() == Atspi.Role.TABLE:
+        table = node
+        kids = kids[table.get_n_rows() * table.get_n_columns():] if table else []
+    for child in kids:
+        found = find(child, test, depth + 1)
+        if found:
+            return found
+    return None
+
+
+def game_application():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        if app and app.get_name() == "Vorandel":
+            return app
+    return None
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True)
+
+
+def centre(node):
+    box = node.get_extents(Atspi.CoordType.SCREEN)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def main():
+    app = wait_for(game_application)
+    if not app:
+        fail("le jeu n'apparaît pas sur le bus d'accessibilité")
+    frame = wait_for(lambda: find(app, lambda n: n.get_role() == Atspi.Role.FRAME and n.get_name() == "Vorandel"))
+    if not frame:
+        fail("la fenêtre du jeu n'apparaît pas sur le bus d'accessibilité")
+    board = find(frame, lambda n: n.get_role() == Atspi.Role.TABLE)
+    if not board or board.get_name() != "Aire de jeu":
+        fail("l'aire de jeu n'est pas une table nommée « Aire de jeu »")
+    table = board
+    columns, rows = table.get_n_columns(), table.get_n_rows()
+    if (columns, rows) != (20, 10):
+        fail(f"la table a {columns} colonnes et {rows} lignes au lieu de 20 et 10")
+    status = find(frame, lambda n: n.get_role() == Atspi.Role.LABEL and STATUS.match(n.get_name() or ""))
+    if not status:
+        fail("la ligne d'état n'est pas lue : aucun texte « Votre score est de : … »")
+
+    announced = []
+
+    def heard(event):
+        if event.source == status:
+            announced.append(event.source.get_name())
+
+    listener = Atspi.EventListener.new(heard)
+    listener.register("object:property-change:accessible-name")
+
+    # Clicks covered cells until one opens; a lost game is acknowledged and a
+    # new one started. The screen reader's view gives where each cell lies.
+    for attempt in range(12):
+        cell = table.get_accessible_at(attempt // columns, attempt % columns)
+        if cell.get_name() != "couverte":
+            fail(f"une cellule d'une nouvelle partie se lit « {cell.get_name()} »")
+        x, y = centre(cell)
+        # The pointer's review reads the cell under it.
+        under = frame.get_accessible_at_point(x, y, Atspi.CoordType.SCREEN)
+        while under and under.get_child_count() and under.get_role() != Atspi.Role.TABLE_CELL:
+            deeper = under.get_accessible_at_point(x, y, Atspi.CoordType.SCREEN)
+            if not deeper or deeper == under:
+                break
+            under = deeper
+        if not under or under.get_role() != Atspi.Role.TABLE_CELL or under.get_name() != "couverte":
+            fail(f"le pointeur en ({x}, {y}) ne trouve pas la cellule couverte qui s'y trouve")
+        xdotool("mousemove", str(x), str(y), "click", "1")
+
+        def outcome():
+            match = STATUS.match(status.get_name() or "")
+            if match and int(match.group(1)) > 0:
+                return "opened"
+            dialog = find(app, lambda n: n.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG))
+            return dialog and "lost"
+
+        result = wait_for(outcome)
+        if result == "opened":
+            break
+        if result != "lost":
+            fail("un clic sur une cellule n'a rien changé")
+        ok = wait_for(lambda: find(app, lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == "OK"))
+        ok.do_action(0)
+        new_game = find(app, lambda n: n.get_role() == Atspi.Role.MENU_ITEM and n.get_name() == "Nouvelle partie")
+        if not wait_for(lambda: new_game.get_state_set().contains(Atspi.StateType.ENABLED)):
+            fail("« Nouvelle partie » ne revient pas après la partie perdue")
+        new_game.do_action(0)
+        if not wait_for(lambda: not new_game.get_state_set().contains(Atspi.StateType.ENABLED)):
+            fail("« Nouvelle partie » ne lance pas de partie")
+        announced.clear()
+    else:
+        fail("aucune cellule n'a pu être ouverte")
+
+    text = status.get_name()
+    score = int(STATUS.match(text).group(1))
+    names = [table.get_accessible_at(r, c).get_name() for r in range(rows) for c in range(columns)]
+    odd = [n for n in names if not CELL_NAMES.match(n or "")]
+    if odd:
+        fail(f"des cellules se lisent « {odd[0]} »")
+    opened = sum(1 for n in names if n.startswith("ouverte"))
+    if opened != score:
+        fail(f"la ligne d'état lit « {text} » mais la table montre {opened} cellules ouvertes")
+    if not wait_for(lambda: text in announced, timeout=5):
+        fail(f"le changement de la ligne d'état n'est pas annoncé (annonces : {announced})")
+    print(f"lu sur le bus : « {text} », {opened} cellules ouvertes")
+
+
+main()
