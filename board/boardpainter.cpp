@@ -27,6 +27,12 @@ struct Geometry
 {
     int columns = 0;
     int rows = 0;
+    // The cells drawn: columns [firstColumn, endColumn) and rows [firstRow,
+    // endRow); the whole board unless a paint is limited to part of it.
+    int firstColumn = 0;
+    int endColumn = 0;
+    int firstRow = 0;
+    int endRow = 0;
     std::array<int, Grid> left{};       // L
     std::array<int, Grid> right{};      // R
     std::array<int, Grid> top{};        // T
@@ -61,6 +67,8 @@ Geometry geometryOf(const MineField &field, double twipsPerPixel)
         g.leftDark[r] = toPixels(int16::sub(b, 20), twipsPerPixel);
         g.leftTop[r] = toPixels(int16::sub(t, 10), twipsPerPixel);
     }
+    g.endColumn = g.columns;
+    g.endRow = g.rows;
     return g;
 }
 
@@ -150,9 +158,9 @@ private:
 void paintCellByCell(QPainter &painter, const MineField &field, const Geometry &g, const Tiles &tiles)
 {
     PenSwitch pen(painter);
-    for (int r = 0; r < g.rows; ++r) {
+    for (int r = g.firstRow; r < g.endRow; ++r) {
         const int t = g.top[r], b = g.bottom[r], b20 = g.leftDark[r], t10 = g.leftTop[r];
-        for (int c = 0; c < g.columns; ++c) {
+        for (int c = g.firstColumn; c < g.endColumn; ++c) {
             const int l = g.left[c], rt = g.right[c];
             if (isCovered(field.cellCode(c, r))) {
                 pen.use(Qt::white);
@@ -291,18 +299,19 @@ void paintBatched(QPainter &painter, const MineField &field, const Geometry &g, 
     std::vector<QRect> whiteTop, black;  // rows, and the black parts of left edges
     std::array<std::vector<Run>, Grid> rightEdges, leftEdges;  // per column, top to bottom
     std::array<Run, Grid> rightEdge{}, leftEdge{};             // the runs still growing
-    const std::size_t cells = static_cast<std::size_t>(g.columns) * static_cast<std::size_t>(g.rows);
+    const std::size_t cells = static_cast<std::size_t>(g.endColumn - g.firstColumn)
+                              * static_cast<std::size_t>(g.endRow - g.firstRow);
     whiteTop.reserve(cells / 2 + 8);
     black.reserve(cells / 2 + 8);
 
-    for (int r = 0; r < g.rows; ++r) {
+    for (int r = g.firstRow; r < g.endRow; ++r) {
         const int t = g.top[r], bt = g.bottom[r], b20 = g.leftDark[r], t10 = g.leftTop[r];
         // A run of top edges stops one pixel short of the last R; the R of
         // the cells inside it is covered by their black right edges.
         const auto topDone = [&whiteTop, t](const Run &run) { whiteTop.emplace_back(run.from, t, run.to - run.from, 1); };
         const auto bottomDone = [&black, bt](const Run &run) { black.emplace_back(run.from, bt, run.to - run.from + 1, 1); };
         Run topEdge, bottomEdge;
-        for (int c = 0; c < g.columns; ++c) {
+        for (int c = g.firstColumn; c < g.endColumn; ++c) {
             const int l = g.left[c], rt = g.right[c];
             const auto rightDone = [&rightEdges, c](const Run &run) { rightEdges[c].push_back(run); };
             const auto leftDone = [&leftEdges, c](const Run &run) { leftEdges[c].push_back(run); };
@@ -334,7 +343,7 @@ void paintBatched(QPainter &painter, const MineField &field, const Geometry &g, 
             bottomDone(bottomEdge);
     }
     int longestRow = 1, longestColumn = 1;
-    for (int c = 0; c < g.columns; ++c) {
+    for (int c = g.firstColumn; c < g.endColumn; ++c) {
         if (rightEdge[c].open())
             rightEdges[c].push_back(rightEdge[c]);
         if (leftEdge[c].open())
@@ -359,9 +368,9 @@ void paintBatched(QPainter &painter, const MineField &field, const Geometry &g, 
     // right edge, and the left edges cover black (the black part's top pixel,
     // the bottom edge of the cell above).
     static const std::vector<Run> none;
-    for (int c = 0; c <= g.columns; ++c) {
-        const bool hasRight = c > 0;
-        const bool hasLeft = c < g.columns;
+    for (int c = g.firstColumn; c <= g.endColumn; ++c) {
+        const bool hasRight = c > g.firstColumn;
+        const bool hasLeft = c < g.endColumn;
         const bool touching = hasRight && hasLeft && g.right[c - 1] + 1 == g.left[c];
         if (touching) {
             copyEdgePair(painter, strips, g.right[c - 1], rightEdges[c - 1], leftEdges[c]);
@@ -389,15 +398,54 @@ void prepare(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
 }
 
-void paint(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel, bool mayBatch)
+// Narrows the drawn cells to those whose drawing reaches into `area`: a
+// covered cell's figure lies in [L, R] x [T - 10, B] (the top of its left
+// edge reaches into the row above), a tile starts at (L, T) and reaches right
+// and down by its size, which may pass the cell's own corner. The bounds of
+// both grow with the column and with the row, so the cells reaching into the
+// area form one block of whole rows and columns.
+void narrowTo(Geometry &g, const QRect &area, QSize tileReach)
 {
-    const Geometry geometry = geometryOf(field, twipsPerPixel);
+    const auto reachRight = [&](int c) { return qMax(g.right[c], g.left[c] + tileReach.width() - 1); };
+    const auto reachDown = [&](int r) { return qMax(g.bottom[r], g.top[r] + tileReach.height() - 1); };
+    while (g.firstColumn < g.endColumn && reachRight(g.firstColumn) < area.left())
+        ++g.firstColumn;
+    while (g.endColumn > g.firstColumn && g.left[g.endColumn - 1] > area.right())
+        --g.endColumn;
+    while (g.firstRow < g.endRow && reachDown(g.firstRow) < area.top())
+        ++g.firstRow;
+    while (g.endRow > g.firstRow && g.leftTop[g.endRow - 1] > area.bottom())
+        --g.endRow;
+}
+
+// The largest width and the largest height among the tiles.
+QSize largestTile(const Tiles &tiles)
+{
+    QSize largest(0, 0);
+    for (const QImage *image : tiles.image)
+        if (image)
+            largest = largest.expandedTo(image->size());
+    return largest;
+}
+
+void paint(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel, bool mayBatch,
+           const QRect *area)
+{
+    Geometry geometry = geometryOf(field, twipsPerPixel);
     if (geometry.columns == 0 || geometry.rows == 0)
         return;
     const Tiles cellTiles(tiles);
+    const bool batched = mayBatch && mapsPixelsOneToOne(painter) && batchedIsExact(geometry);
+    if (area) {
+        narrowTo(geometry, *area, largestTile(cellTiles));
+        if (geometry.firstColumn == geometry.endColumn || geometry.firstRow == geometry.endRow)
+            return;
+    }
     painter.save();
     prepare(painter);
-    if (mayBatch && mapsPixelsOneToOne(painter) && batchedIsExact(geometry))
+    if (area)
+        painter.setClipRect(*area, Qt::IntersectClip);
+    if (batched)
         paintBatched(painter, field, geometry, cellTiles);
     else
         paintCellByCell(painter, field, geometry, cellTiles);
@@ -408,12 +456,18 @@ void paint(QPainter &painter, const MineField &field, const TileSet &tiles, doub
 
 void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel)
 {
-    paint(painter, field, tiles, twipsPerPixel, true);
+    paint(painter, field, tiles, twipsPerPixel, true, nullptr);
+}
+
+void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel,
+                const QRect &area)
+{
+    paint(painter, field, tiles, twipsPerPixel, true, &area);
 }
 
 void PaintBoardCellByCell(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel)
 {
-    paint(painter, field, tiles, twipsPerPixel, false);
+    paint(painter, field, tiles, twipsPerPixel, false, nullptr);
 }
 
 bool boardDrawsBatched(const MineField &field, const TileSet &tiles, double twipsPerPixel)

@@ -4,6 +4,7 @@
 
 class MineField;
 class QPainter;
+class QRect;
 class TileSet;
 
 // Draws every cell of the board in use, row after row, each row from left to
@@ -17,6 +18,13 @@ class TileSet;
 // range) and mapped to pixels with `twipsPerPixel`. Lines are 1 pixel wide,
 // solid, not antialiased, both end pixels set.
 void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel);
+
+// The same picture inside `area` (in the painter's pixels), and nothing
+// outside it: only the cells whose drawing reaches into the area are drawn,
+// so a paint of the visible part of a large board costs what that part
+// holds.
+void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel,
+                const QRect &area);
 
 // The same picture, drawn strictly cell after cell. PaintBoard takes a faster
 // road whenever that gives exactly this picture.

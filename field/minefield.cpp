@@ -122,15 +122,20 @@ Integer MineField::bombsAround(Integer column, Integer row) const
     return n;
 }
 
-// Built in one allocation: an opening rewrites the status line once per cell.
 QString MineField::statusText() const
+{
+    const NumberText score(Score);
+    const NumberText bombs(bombNumber);
+    return statusText(score.view(), bombs.view());
+}
+
+// Built in one allocation: an opening rewrites the status line once per cell.
+QString MineField::statusText(QStringView score, QStringView bombs)
 {
     static constexpr QStringView head = u"Votre score est de : ";
     static constexpr QStringView middle = u" - Il reste ";
     static constexpr QStringView tail = u" bombes.";
-    const NumberText score(Score);
-    const NumberText bombs(bombNumber);
-    const QStringView parts[] = {head, score.view(), middle, bombs.view(), tail};
+    const QStringView parts[] = {head, score, middle, bombs, tail};
     qsizetype length = 0;
     for (QStringView part : parts)
         length += part.size();

@@ -49,6 +49,8 @@ public:
     // Rewrites the status line from Score and bombNumber.
     void statusBar_Update();
     QString statusText() const;
+    // The status text for the two counts, written out.
+    static QString statusText(QStringView score, QStringView bombs);
 
     // The rules of one mouse release at (x, y) twips from the board's top-left
     // corner. x and y are overwritten with the column and row they fall in.

@@ -1,19 +1,27 @@
 #include "boardarea.h"
 
-#include "vorandelform.h"
+#include "board/boardpainter.h"
+#include "board/tileset.h"
+#include "field/minefield.h"
+#include "platform/twips.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
-BoardArea::BoardArea(VorandelForm *form) : QWidget(form), m_form(form)
+BoardArea::BoardArea(const MineField &field, const TileSet &tiles, QWidget *parent)
+    : QWidget(parent), m_field(field), m_tiles(tiles)
 {
     setObjectName(QStringLiteral("BoardArea"));
     setAutoFillBackground(true);  // the background is cleared before each paint
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, boardBackground());
+    setPalette(pal);
 }
 
 const MineField &BoardArea::field() const
 {
-    return *m_form;
+    return m_field;
 }
 
 int BoardArea::buttonCode(Qt::MouseButton button)
@@ -28,17 +36,70 @@ int BoardArea::buttonCode(Qt::MouseButton button)
     }
 }
 
-void BoardArea::paintEvent(QPaintEvent *)
+double BoardArea::twipsPerPixel() const
 {
+    return twips::perPixel(this);
+}
+
+QSize BoardArea::boardSize() const
+{
+    const double tpp = twipsPerPixel();
+    return {twips::toPixels(double(m_field.ButtonWidth) * m_field.usedColumns(), tpp),
+            twips::toPixels(double(m_field.ButtonHeight) * m_field.usedRows(), tpp)};
+}
+
+void BoardArea::fitToBoard()
+{
+    resize(boardSize());
+}
+
+QSize BoardArea::sizeHint() const
+{
+    return boardSize();
+}
+
+// Redraws are scheduled, not drawn at once: a whole opening asks for one per
+// cell, and the player sees them all in the next frame. Only the first
+// request until that paint goes to the toolkit.
+void BoardArea::scheduleRepaint()
+{
+    if (m_paintPending)
+        return;
+    m_paintPending = true;
+    update();
+}
+
+void BoardArea::showTile(const QString &name, Single x, Single y)
+{
+    m_overlay = {true, name, x, y};
+    const double tpp = twipsPerPixel();
+    const QSize size = m_tiles.GetTile(name).size();
+    update(QRect(QPoint(twips::toPixels(x, tpp), twips::toPixels(y, tpp)), size));
+}
+
+void BoardArea::hideTile()
+{
+    m_overlay.shown = false;
+}
+
+// The toolkit asks only for the part of the board in view (and, after a
+// scroll step, only for the strip that came into view): the painter draws
+// the cells of that part alone.
+void BoardArea::paintEvent(QPaintEvent *event)
+{
+    m_paintPending = false;
     QPainter painter(this);
-    m_form->paintBoardOn(painter);
+    const double tpp = twipsPerPixel();
+    PaintBoard(painter, m_field, m_tiles, tpp, event->rect());
+    if (m_overlay.shown)
+        m_tiles.PaintTile(painter, m_overlay.name, m_overlay.x, m_overlay.y, tpp);
 }
 
 void BoardArea::mouseReleaseEvent(QMouseEvent *event)
 {
-    const double tpp = m_form->twipsPerPixel();
-    Single x = static_cast<Single>(event->position().x() * tpp);
-    Single y = static_cast<Single>(event->position().y() * tpp);
-    m_form->ClickCell(static_cast<Integer>(buttonCode(event->button())),
-                      static_cast<Integer>(event->modifiers() & Qt::ShiftModifier ? 1 : 0), x, y);
+    const double tpp = twipsPerPixel();
+    const Single x = static_cast<Single>(event->position().x() * tpp);
+    const Single y = static_cast<Single>(event->position().y() * tpp);
+    emit released(static_cast<Integer>(buttonCode(event->button())),
+                  static_cast<Integer>(event->modifiers() & Qt::ShiftModifier ? 1 : 0), x, y);
 }

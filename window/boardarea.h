@@ -1,17 +1,23 @@
 #pragma once
 
+#include "platform/types.h"
+
+#include <QString>
 #include <QWidget>
 
 class MineField;
-class VorandelForm;
+class TileSet;
 
-// The main window's client area under the menu bar: the board is painted from
-// its top-left corner, and every mouse release over it goes to the click rules.
+// The board itself, one widget of the board's size from its top-left corner,
+// shown inside the window's scrolling view. It paints the cells of the mine
+// field that lie in the part being shown, and reports every mouse release
+// over it as `released`, in twips from the board's top-left corner (the part
+// scrolled out of view included).
 class BoardArea : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BoardArea(VorandelForm *form);
+    BoardArea(const MineField &field, const TileSet &tiles, QWidget *parent = nullptr);
 
     // Button code of the click rules for a Qt button: 1 left, 2 right,
     // 4 middle, 8 and 16 for the two extra buttons, 0 for anything else.
@@ -20,10 +26,42 @@ public:
     // The mine field shown, for what reads the board (its accessible view).
     const MineField &field() const;
 
+    double twipsPerPixel() const;
+    // The board in use, in pixels: its columns and rows of cells.
+    QSize boardSize() const;
+    // Takes the size of the board in use (after a change of board size).
+    void fitToBoard();
+
+    // Asks for the whole board to be drawn again at the next frame; until
+    // that paint, asking again changes nothing.
+    void scheduleRepaint();
+    // Shows a tile at (x, y) twips over the board, until hideTile() and the
+    // next paint of that place.
+    void showTile(const QString &name, Single x, Single y);
+    void hideTile();
+    bool isRepaintPending() const { return m_paintPending; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void released(Integer button, Integer shift, Single x, Single y);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    VorandelForm *m_form;
+    const MineField &m_field;
+    const TileSet &m_tiles;
+    bool m_paintPending = false;  // a repaint of the board is asked for and not painted yet
+
+    // The tile a losing click drew. It shows on the board only, until the
+    // board is next redrawn by the game; the cell keeps its code.
+    struct Overlay
+    {
+        bool shown = false;
+        QString name;
+        Single x = 0;
+        Single y = 0;
+    } m_overlay;
 };

@@ -3,15 +3,16 @@
 #include "accessiblefactory.h"
 #include "boardaccessible.h"
 #include "boardarea.h"
+#include "boardpane.h"
 #include "statuslabel.h"
 #include "tailledialogbox.h"
 
 #include "about/frmabout.h"
-#include "board/boardpainter.h"
 #include "platform/beeper.h"
 #include "scores/identification.h"
 #include "scores/scoresdialogbox.h"
 #include "platform/messagebox.h"
+#include "platform/placement.h"
 #include "platform/randomsource.h"
 #include "platform/twips.h"
 
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 
 const QString VorandelForm::QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter ?");
@@ -33,15 +33,15 @@ VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("VorandelForm"));
     setWindowTitle(QString::fromUtf8(vorandel::AppTitle));
 
-    m_board = new BoardArea(this);
-    QPalette pal = m_board->palette();
-    pal.setColor(QPalette::Window, boardBackground());
-    m_board->setPalette(pal);
-    setCentralWidget(m_board);
-
+    m_board = new BoardArea(*this, m_tiles);
     // The design caption, replaced by the status text before the window shows.
-    statusBar = new StatusLabel(QStringLiteral("La barre de status ") + QString(42, QLatin1Char('.')), m_board);
+    statusBar = new StatusLabel(QStringLiteral("La barre de status ") + QString(42, QLatin1Char('.')));
     statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_pane = new BoardPane(m_board, statusBar, this);
+    setCentralWidget(m_pane);
+    connect(m_board, &BoardArea::released, this, [this](Integer button, Integer shift, Single x, Single y) {
+        ClickCell(button, shift, x, y);
+    });
 
     buildMenus();
     Form_Load();
@@ -117,8 +117,7 @@ void VorandelForm::Form_Load()
     ChangeSize();
     // Start-up position: the centre of the screen, now that the size is known
     // (and before anything, such as a report on the tiles, shows over it).
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(this);
     NewGame();
     LoadTiles();
 }
@@ -135,21 +134,61 @@ void VorandelForm::ChangeSize()
     const Integer outerWidth = int16::add(boardWidth, 120);
     const Integer outerHeight = int16::add(int16::add(boardHeight, 700), 200);
     const Integer statusTop = int16::add(boardHeight, 10);
+    Q_UNUSED(outerWidth);
     Q_UNUSED(outerHeight);
-
-    const double tpp = twipsPerPixel();
-    const int clientWidth = twips::toPixels(int16::sub(outerWidth, 120), tpp);
-    const int areaHeight = twips::toPixels(statusTop + StatusLineHeight, tpp);
-    const int menuHeight = menuBar()->sizeHint().height();
-    resize(clientWidth, menuHeight + areaHeight);
-
-    // The status line follows the width the window actually took, wider or
-    // narrower than asked.
-    statusBar->setGeometry(0, twips::toPixels(statusTop, tpp), width(), twips::toPixels(StatusLineHeight, tpp));
 
     OldAreaWidth = AreaWidth;
     OldAreaHeight = AreaHeight;
+
+    const double tpp = twipsPerPixel();
+    m_board->fitToBoard();
+    m_pane->setMetrics(twips::toPixels(statusTop, tpp) - m_board->boardSize().height(),
+                       twips::toPixels(StatusLineHeight, tpp),
+                       QSize(twips::toPixels(ButtonWidth, tpp), twips::toPixels(ButtonHeight, tpp)));
+
+    // The room the screen leaves for the client area: its available area,
+    // less the window's frame and the menu bar.
+    const int minimumWidth = minimumWindowWidth();
+    setMinimumWidth(minimumWidth);
+    const int menuHeight = menuBar()->heightForWidth(minimumWidth) > 0 ? menuBar()->heightForWidth(minimumWidth)
+                                                                        : menuBar()->sizeHint().height();
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen *screen = this->screen()) {
+        const QMargins frame = platform::frameMargins(this);
+        const QRect available = screen->availableGeometry().marginsRemoved(frame);
+        room = QSize(available.width(), available.height() - menuHeight);
+    }
+    const QSize pane = m_pane->sizeFor(room);
+    resize(qMin(qMax(pane.width(), minimumWidth), qMax(room.width(), minimumWidth)), menuHeight + pane.height());
+    if (isVisible())
+        keepOnScreen();
+
     InitArea();
+}
+
+// A window that grew past the screen's available area is moved back inside
+// it, the frame included; one that fits stays where it is.
+void VorandelForm::keepOnScreen()
+{
+    if (const QScreen *screen = this->screen())
+        platform::keepInside(this, screen->availableGeometry());
+}
+
+int VorandelForm::minimumWindowWidth() const
+{
+    // The status text is widest with the most digits the board allows in
+    // both counts (every cell opened or bombed), in the widest digit.
+    const QFontMetrics metrics(statusBar->font());
+    QChar widest = QLatin1Char('0');
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widest))
+            widest = QChar(d);
+    const int cells = qMax(1, usedColumns() * usedRows());
+    const QString digits(QString::number(cells).size(), widest);
+    const QString longest = statusText(digits, digits);
+    const QMargins margins = statusBar->contentsMargins();
+    const int statusWidth = metrics.horizontalAdvance(longest) + margins.left() + margins.right() + 2;
+    return qMax(menuBar()->sizeHint().width(), statusWidth);
 }
 
 void VorandelForm::NewGame()
@@ -219,43 +258,20 @@ bool VorandelForm::gameInProgress() const
 
 void VorandelForm::repaintWindow()
 {
-    m_overlay.shown = false;
-    scheduleBoardPaint();
+    m_board->hideTile();
+    m_board->scheduleRepaint();
     boardaccessible::boardChanged(m_board);
 }
 
 void VorandelForm::PaintBoard()
 {
-    scheduleBoardPaint();
+    m_board->scheduleRepaint();
     boardaccessible::boardChanged(m_board);
-}
-
-// Redraws are scheduled, not drawn at once: a whole opening asks for one per
-// cell, and the player sees them all in the next frame. Only the first
-// request until that paint goes to the toolkit.
-void VorandelForm::scheduleBoardPaint()
-{
-    if (m_boardPaintPending)
-        return;
-    m_boardPaintPending = true;
-    m_board->update();
 }
 
 void VorandelForm::PaintTile(const QString &name, Single x, Single y)
 {
-    m_overlay = {true, name, x, y};
-    const double tpp = twipsPerPixel();
-    const QSize size = m_tiles.GetTile(name).size();
-    m_board->update(QRect(QPoint(twips::toPixels(x, tpp), twips::toPixels(y, tpp)), size));
-}
-
-void VorandelForm::paintBoardOn(QPainter &painter)
-{
-    m_boardPaintPending = false;
-    const double tpp = twipsPerPixel();
-    ::PaintBoard(painter, *this, m_tiles, tpp);
-    if (m_overlay.shown)
-        m_tiles.PaintTile(painter, m_overlay.name, m_overlay.x, m_overlay.y, tpp);
+    m_board->showTile(name, x, y);
 }
 
 void VorandelForm::showStatus(const QString &text)
@@ -273,5 +289,5 @@ void VorandelForm::showMessage(const QString &text)
     platform::inform(this, text, windowTitle());
     // The tile of a losing click was drawn for the time of its message; from
     // now on it stays only where that part of the window is not drawn again.
-    m_overlay.shown = false;
+    m_board->hideTile();
 }

@@ -8,8 +8,8 @@
 
 class QAction;
 class QMenu;
-class QPainter;
 class BoardArea;
+class BoardPane;
 class StatusLabel;
 
 // The main window: the board, its status line and menus, and the whole state
@@ -23,8 +23,11 @@ public:
     explicit VorandelForm(QWidget *parent = nullptr);
     ~VorandelForm() override;
 
-    // Fits the window and the status line to AreaWidth x AreaHeight cells and
-    // lays out a new field. Both sides must lie within 0..100.
+    // Fits the window to AreaWidth x AreaHeight cells and lays out a new
+    // field. Both sides must lie within 0..100. A board that fits the screen
+    // shows whole, one that does not scrolls inside a window that takes at
+    // most the screen's available area; either way the status line shows
+    // under the board, and a window that is shown stays on the screen.
     void ChangeSize();
     void NewGame();
     void EndGame() override;
@@ -32,10 +35,13 @@ public:
 
     const TileSet &tiles() const { return m_tiles; }
     double twipsPerPixel() const;
-    // The board widget under the menu bar; the board starts at its top-left corner.
+    // The board widget, inside the scrolling view under the menu bar.
     BoardArea *boardArea() const { return m_board; }
-    // Draws the board (and the tile of a losing click, while it shows).
-    void paintBoardOn(QPainter &painter);
+    // The client area under the menu bar: the board's view and the status line.
+    BoardPane *boardPane() const { return m_pane; }
+    // The narrowest the window may be for the board in use: its menu bar in
+    // one row, and the longest status text of the board in full.
+    int minimumWindowWidth() const;
 
     // Menus and their entries.
     QMenu *JeuMenu = nullptr;
@@ -80,21 +86,9 @@ private:
     void showScores();
     void resetScores();
     void showAbout();
-    void scheduleBoardPaint();
+    void keepOnScreen();
 
-    BoardArea *m_board = nullptr;
     TileSet m_tiles;
-    // A redraw of the whole board has been asked of the toolkit and not
-    // painted yet: asking again would change nothing.
-    bool m_boardPaintPending = false;
-
-    // The tile a losing click drew. It shows on the window only, until the
-    // board is next redrawn by the game; the cell keeps its code.
-    struct Overlay
-    {
-        bool shown = false;
-        QString name;
-        Single x = 0;
-        Single y = 0;
-    } m_overlay;
+    BoardArea *m_board = nullptr;
+    BoardPane *m_pane = nullptr;
 };

@@ -91,6 +91,8 @@ std::unique_ptr<TileSet> tilesOfKind(QTemporaryDir &work, const QString &kind)
         return madeTiles(work, [](int) { return QSize(30, 26); });
     if (kind == QLatin1String("small"))
         return madeTiles(work, [](int) { return QSize(12, 12); });
+    if (kind == QLatin1String("reaching"))  // the empty cell's tile reaches over several cells
+        return madeTiles(work, [](int i) { return i == 0 ? QSize(70, 50) : QSize(20, 20); });
     // One tile larger than the others.
     return madeTiles(work, [](int i) { return i == 4 ? QSize(25, 25) : QSize(20, 20); });
 }
@@ -124,6 +126,8 @@ private slots:
     void batchedChoice();
     void batchedMatchesCellByCell_data();
     void batchedMatchesCellByCell();
+    void partOfBoardMatchesWhole_data();
+    void partOfBoardMatchesWhole();
     void transformedPainter_data();
     void transformedPainter();
     void overflowDrawsNothing();
@@ -441,6 +445,73 @@ void TestBoardPainter::batchedMatchesCellByCell()
     const QImage batched = paint(field, *set, twipsPerPixel, size, Way::Board);
     const QImage cellByCell = paint(field, *set, twipsPerPixel, size, Way::CellByCell);
     QCOMPARE(firstDifference(batched, cellByCell), QString());
+}
+
+void TestBoardPainter::partOfBoardMatchesWhole_data()
+{
+    QTest::addColumn<QString>("tiles");
+    QTest::addColumn<double>("twipsPerPixel");
+    QTest::addColumn<QRect>("area");
+
+    const QList<QPair<const char *, QRect>> areas = {
+        {"a rectangle across cell edges", QRect(33, 27, 95, 61)},
+        {"one cell's own square", QRect(40, 40, 20, 20)},
+        {"the row of pixels above a row, where its left edges reach", QRect(0, 59, 340, 1)},
+        {"the column of a right edge", QRect(59, 0, 1, 180)},
+        {"the bottom-right corner and past it", QRect(300, 150, 100, 100)},
+        {"the whole board and more", QRect(-10, -10, 400, 250)},
+        {"an area left of the board", QRect(-50, 0, 40, 100)},
+        {"an area below the board", QRect(0, 200, 100, 30)},
+    };
+    const QList<QPair<const char *, double>> ways = {
+        {"96 dpi (batched)", 15.0}, {"110 dpi (batched)", 1440.0 / 110}, {"48 dpi (cell by cell)", 30.0}};
+    for (const char *tiles : {"shipped", "large", "reaching"})
+        for (const auto &[way, tpp] : ways)
+            for (const auto &[name, area] : areas)
+                QTest::addRow("%s tiles, %s, %s", tiles, way, name) << QString::fromLatin1(tiles) << tpp << area;
+}
+
+// Painting part of the board gives, inside that part, the pixels of the whole
+// board's paint, tiles reaching in from cells outside it included, and
+// touches nothing outside it.
+void TestBoardPainter::partOfBoardMatchesWhole()
+{
+    QFETCH(QString, tiles);
+    QFETCH(double, twipsPerPixel);
+    QFETCH(QRect, area);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const auto set = tilesOfKind(work, tiles);
+    QVERIFY(set);
+    std::mt19937 random(11u);
+    const char codes[] = {'.', 'B', 'F', 'O', 'O'};
+    std::uniform_int_distribution<int> pick(0, 4);
+    QStringList rows;
+    for (int r = 0; r < 9; ++r) {
+        QString row;
+        for (int c = 0; c < 17; ++c)
+            row += QChar(codes[pick(random)]);
+        rows << row;
+    }
+    RecordingField field;
+    setBoard(field, rows);
+
+    const QSize size(360, 240);
+    const QImage whole = paint(field, *set, twipsPerPixel, size);
+    QImage part = canvas(size);
+    {
+        QPainter painter(&part);
+        PaintBoard(painter, field, *set, twipsPerPixel, area);
+    }
+    QImage expected = canvas(size);
+    {
+        QPainter painter(&expected);
+        const QRect inside = area.intersected(expected.rect());
+        if (!inside.isEmpty())
+            painter.drawImage(inside.topLeft(), whole, inside);
+    }
+    QCOMPARE(firstDifference(part, expected), QString());
 }
 
 void TestBoardPainter::transformedPainter_data()

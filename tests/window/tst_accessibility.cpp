@@ -1,5 +1,6 @@
 #include "window/boardaccessible.h"
 #include "window/boardarea.h"
+#include "window/boardpane.h"
 #include "window/statuslabel.h"
 #include "window/vorandelform.h"
 
@@ -202,12 +203,12 @@ void tst_Accessibility::boardIsATableOfTheBoardSize()
     QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("colonne 2, ligne 3"));
     QCOMPARE(cell->rect(), QRect(m_form->boardArea()->mapToGlobal(QPoint(20, 40)), QSize(20, 20)));
 
-    // The status line, shown over the board's widget, stays in the tree.
+    // The table holds the cells alone; the status line, under the board's
+    // view, is its own part of the window.
+    QCOMPARE(table->childCount(), 15);
     QAccessibleInterface *line = status();
-    QCOMPARE(line->parent(), table);
-    QCOMPARE(table->indexOfChild(line), 15);
-    QCOMPARE(table->child(15), line);
-    QCOMPARE(table->childCount(), 16);
+    QCOMPARE(line->parent(), QAccessible::queryAccessibleInterface(m_form->boardPane()));
+    QCOMPARE(table->indexOfChild(line), -1);
 }
 
 void tst_Accessibility::cellsNameWhatThePlayerSees_data()
@@ -273,7 +274,7 @@ void tst_Accessibility::newSizeAnnouncesANewTable()
     QCOMPARE(cells->rowCount(), 2);
     QVERIFY(!cells->cellAt(2, 4));
     QVERIFY(cells->cellAt(1, 6));
-    QCOMPARE(board()->childCount(), 7 * 2 + 1);
+    QCOMPARE(board()->childCount(), 7 * 2);
 
     // A new game of the same size is no new table.
     s_heard.clear();

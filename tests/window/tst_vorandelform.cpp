@@ -1,4 +1,6 @@
+#include "board/boardpainter.h"
 #include "window/boardarea.h"
+#include "window/boardpane.h"
 #include "window/statuslabel.h"
 #include "window/vorandelform.h"
 
@@ -14,6 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 // Every test gets a fresh main window started with scripted services; the
@@ -33,6 +38,16 @@ private slots:
     void startUpGeometry();
     void geometryFollowsBoard_data();
     void geometryFollowsBoard();
+    void smallBoardShowsMenuAndStatusWhole_data();
+    void smallBoardShowsMenuAndStatusWhole();
+    void changeSizeKeepsWindowOnScreen_data();
+    void changeSizeKeepsWindowOnScreen();
+    void releaseCountsFromBoardCorner_data();
+    void releaseCountsFromBoardCorner();
+    void releaseOnScrollBarIsNotOnBoard();
+    void wheelScrolls_data();
+    void wheelScrolls();
+    void paintsOnlyTheCellsInView();
     void levelChangesOnlyTheNextLayout_data();
     void levelChangesOnlyTheNextLayout();
     void sessionTransitions();
@@ -49,6 +64,10 @@ private slots:
 private:
     QAction *action(const char *name) const { return m_form->findChild<QAction *>(QString::fromUtf8(name)); }
     QStringList layout() const;
+    // Shows the window with a board of the given size, between games.
+    bool showBoard(int width, int height);
+    QScrollArea *view() const { return m_form->boardPane()->view(); }
+    QRect available() const { return m_form->screen()->availableGeometry(); }
 
     std::unique_ptr<MainWindowScene> m_scene;
     ScriptedRandom *m_random = nullptr;
@@ -149,6 +168,19 @@ void tst_VorandelForm::menuTree()
     QVERIFY(entry->isVisible());
 }
 
+bool tst_VorandelForm::showBoard(int width, int height)
+{
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form))
+        return false;
+    m_form->EndGame();
+    m_form->AreaWidth = Integer(width);
+    m_form->AreaHeight = Integer(height);
+    m_form->ChangeSize();
+    QCoreApplication::processEvents();
+    return true;
+}
+
 void tst_VorandelForm::startUpGeometry()
 {
     m_form->show();
@@ -157,44 +189,328 @@ void tst_VorandelForm::startUpGeometry()
     QCOMPARE(tpp, 1440.0 / m_form->logicalDpiX());
     // The board starts at the top-left corner of the area under the menu bar.
     BoardArea *area = m_form->boardArea();
-    QCOMPARE(area->mapTo(m_form, QPoint(0, 0)), QPoint(0, m_form->menuBar()->sizeHint().height()));
-    // Board and status line show in full, with no gap beside them.
-    QCOMPARE(area->width(), qRound(6000 / tpp));
+    const int menuHeight = m_form->menuBar()->sizeHint().height();
+    QCOMPARE(area->mapTo(m_form, QPoint(0, 0)), QPoint(0, menuHeight));
+    // Board and status line show in full, with no gap beside them and no scroll bar.
+    QCOMPARE(area->size(), QSize(qRound(6000 / tpp), qRound(3000 / tpp)));
+    QCOMPARE(view()->viewport()->size(), area->size());
+    QVERIFY(!view()->horizontalScrollBar()->isVisible());
+    QVERIFY(!view()->verticalScrollBar()->isVisible());
     QCOMPARE(m_form->statusBar->geometry().top(), qRound(3010 / tpp));
     QCOMPARE(m_form->statusBar->height(), qRound(255 / tpp));
-    QCOMPARE(area->height(), m_form->statusBar->geometry().bottom() + 1);
+    QCOMPARE(m_form->boardPane()->height(), m_form->statusBar->geometry().bottom() + 1);
     QCOMPARE(m_form->statusBar->width(), m_form->width());
+    QCOMPARE(m_form->size(), QSize(qRound(6000 / tpp), menuHeight + qRound(3010 / tpp) + qRound(255 / tpp)));
+    // The whole window stands in the centre of the screen.
+    QCOMPARE(m_form->frameGeometry().center(), available().center());
 }
 
 void tst_VorandelForm::geometryFollowsBoard_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("1 x 1") << 1 << 1;
-    QTest::newRow("40 x 25") << 40 << 25;
-    QTest::newRow("100 x 100") << 100 << 100;
+    QTest::addColumn<bool>("across");  // scrolls across
+    QTest::addColumn<bool>("down");    // scrolls down
+
+    // On a screen of 1280 x 1024, cells of 20 pixels; the test platform's
+    // frame is 2 pixels wide all round, its menu bar 19 pixels high.
+    QTest::newRow("20 x 10 shows whole") << 20 << 10 << false << false;
+    QTest::newRow("40 x 25 shows whole") << 40 << 25 << false << false;
+    QTest::newRow("63 x 49 shows whole, nearly the whole screen") << 63 << 49 << false << false;
+    QTest::newRow("60 x 50 scrolls down only") << 60 << 50 << false << true;
+    QTest::newRow("64 x 49 scrolls across, and down for the bar's room") << 64 << 49 << true << true;
+    QTest::newRow("70 x 30 scrolls across only") << 70 << 30 << true << false;
+    QTest::newRow("100 x 100 scrolls both ways") << 100 << 100 << true << true;
 }
 
+// A board that fits keeps the window that shows it whole; one that does not
+// gets a window of the screen's available area on the side that does not
+// fit, a scroll bar along that side only, and the status line in view under
+// the visible part of the board, as wide as the window.
 void tst_VorandelForm::geometryFollowsBoard()
 {
     QFETCH(int, width);
     QFETCH(int, height);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    QCOMPARE(available().size(), QSize(1280, 1024));
     const double tpp = m_form->twipsPerPixel();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_form->EndGame();
-    m_form->AreaWidth = Integer(width);
-    m_form->AreaHeight = Integer(height);
-    m_form->ChangeSize();
+    QCOMPARE(tpp, 15.0);
+    QVERIFY(showBoard(width, height));
     QCOMPARE(int(m_form->OldAreaWidth), width);
     QCOMPARE(int(m_form->OldAreaHeight), height);
-    QCOMPARE(m_form->statusBar->geometry().top(), qRound((height * 300 + 10) / tpp));
-    // The window may not get narrower than its menu bar; it is never narrower than the board.
-    QVERIFY(m_form->boardArea()->width() >= qRound(width * 300 / tpp));
-    QCOMPARE(m_form->statusBar->width(), m_form->width());
-    QCOMPARE(m_form->boardArea()->height(), m_form->statusBar->geometry().bottom() + 1);
     // ChangeSize does not touch the session: still between games.
     QVERIFY(m_form->NouvelleMenuItem->isEnabled());
+
+    const QSize board(width * 20, height * 20);
+    BoardArea *area = m_form->boardArea();
+    QCOMPARE(area->size(), board);
+    QCOMPARE(view()->horizontalScrollBar()->isVisible(), across);
+    QCOMPARE(view()->verticalScrollBar()->isVisible(), down);
+    QVERIFY(available().contains(m_form->frameGeometry()));
+
+    const QRect status = m_form->statusBar->geometry();
+    const QSize viewport = view()->viewport()->size();
+    const int menuHeight = m_form->menuBar()->height();
+    QCOMPARE(status.width(), m_form->width());
+    QCOMPARE(status.height(), qRound(255 / tpp));
+    QCOMPARE(status.top(), view()->geometry().bottom() + 1 + (qRound((height * 300 + 10) / tpp) - board.height()));
+    QCOMPARE(m_form->boardPane()->height(), status.bottom() + 1);
+    QCOMPARE(menuHeight + m_form->boardPane()->height(), m_form->height());
+    QVERIFY(m_form->statusBar->isVisible());
+    if (!across && !down) {
+        QCOMPARE(viewport, board.expandedTo(QSize(viewport.width(), 0)));
+        QCOMPARE(status.top(), qRound((height * 300 + 10) / tpp));
+        QCOMPARE(m_form->width(), qMax(board.width(), m_form->minimumWindowWidth()));
+    }
+    if (across) {
+        QCOMPARE(m_form->frameGeometry().width(), available().width());
+        QVERIFY(viewport.width() < board.width());
+    } else {
+        QVERIFY(viewport.width() >= board.width());
+    }
+    if (down) {
+        QCOMPARE(m_form->frameGeometry().height(), available().height());
+        QVERIFY(viewport.height() < board.height());
+    } else {
+        QCOMPARE(viewport.height(), board.height());
+    }
+    // Every corner of the board can be brought into view.
+    view()->horizontalScrollBar()->setValue(view()->horizontalScrollBar()->maximum());
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
+    QCOMPARE(area->mapTo(view()->viewport(), QPoint(board.width(), board.height())),
+             QPoint(qMin(board.width(), viewport.width()), viewport.height()));
+}
+
+void tst_VorandelForm::smallBoardShowsMenuAndStatusWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1 x 1") << 1 << 1;
+    QTest::newRow("3 x 3") << 3 << 3;
+    QTest::newRow("5 x 2") << 5 << 2;
+    QTest::newRow("12 x 1") << 12 << 1;
+}
+
+// A board narrower than its menu bar or its status text: the window is wide
+// enough for both, the board stays in the top-left corner, the rest is
+// background.
+void tst_VorandelForm::smallBoardShowsMenuAndStatusWhole()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QVERIFY(showBoard(width, height));
+
+    // The menu bar in one row, every menu in it.
+    QMenuBar *bar = m_form->menuBar();
+    QVERIFY(m_form->width() >= bar->sizeHint().width());
+    QCOMPARE(bar->height(), bar->sizeHint().height());
+    for (QAction *menu : bar->actions())
+        QVERIFY2(bar->rect().contains(bar->actionGeometry(menu)), qPrintable(menu->text()));
+    // The longest status texts of this board show in full.
+    const QFontMetrics metrics(m_form->statusBar->font());
+    const int cells = width * height;
+    for (const auto &[score, bombs] : {std::pair{cells, cells}, std::pair{0, cells}, std::pair{cells - 1, 1}}) {
+        m_form->Score = Integer(score);
+        m_form->bombNumber = Integer(bombs);
+        m_form->statusBar_Update();
+        QVERIFY2(metrics.horizontalAdvance(m_form->statusBar->text()) <= m_form->statusBar->contentsRect().width(),
+                 qPrintable(m_form->statusBar->text()));
+    }
+    // The window cannot be made narrower by hand either.
+    QVERIFY(m_form->minimumWidth() >= bar->sizeHint().width());
+    // The board in the top-left corner, background beside and under it.
+    QCOMPARE(m_form->boardArea()->mapTo(m_form->boardPane(), QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(view()->viewport()->width(), m_form->width());
+    const QImage pane = m_form->boardPane()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int boardWidth = width * 20;
+    QCOMPARE(pane.pixel(5, 0), qRgb(255, 255, 255));  // the first cell's top edge
+    for (const QPoint &p : {QPoint(boardWidth + 1, 5), QPoint(pane.width() - 1, 5), QPoint(pane.width() - 1, height * 20 - 1)})
+        QCOMPARE(pane.pixel(p), boardBackground().rgb());
+}
+
+void tst_VorandelForm::changeSizeKeepsWindowOnScreen_data()
+{
+    QTest::addColumn<QPoint>("from");   // where the window stands, from the available area's top-left
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("a window that still fits keeps its place") << QPoint(100, 80) << 30 << 20 << false;
+    QTest::newRow("a window grown past the bottom-right corner comes back inside")
+        << QPoint(700, 500) << 50 << 40 << true;
+    QTest::newRow("a window grown past the right edge comes back inside") << QPoint(900, 10) << 40 << 10 << true;
+    QTest::newRow("a board larger than the screen: the window fills it") << QPoint(300, 300) << 100 << 100 << true;
+}
+
+void tst_VorandelForm::changeSizeKeepsWindowOnScreen()
+{
+    QFETCH(QPoint, from);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, moves);
+
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->move(available().topLeft() + from);
+    QTRY_COMPARE(m_form->frameGeometry().topLeft(), available().topLeft() + from);
+    QVERIFY(showBoard(width, height));
+    QTRY_VERIFY2(available().contains(m_form->frameGeometry()),
+                 qPrintable(QStringLiteral("window at %1, %2, %3 x %4")
+                                .arg(m_form->frameGeometry().x()).arg(m_form->frameGeometry().y())
+                                .arg(m_form->frameGeometry().width()).arg(m_form->frameGeometry().height())));
+    QCOMPARE(m_form->frameGeometry().topLeft() != available().topLeft() + from, moves);
+}
+
+void tst_VorandelForm::releaseCountsFromBoardCorner_data()
+{
+    QTest::addColumn<QPoint>("scroll");  // scroll bar values, in pixels
+    QTest::addColumn<QPoint>("at");      // the release, in the viewport
+
+    QTest::newRow("not scrolled") << QPoint(0, 0) << QPoint(13, 7);
+    QTest::newRow("scrolled down") << QPoint(0, 400) << QPoint(13, 7);
+    QTest::newRow("scrolled across and down") << QPoint(260, 140) << QPoint(101, 33);
+    QTest::newRow("scrolled to the end") << QPoint(-1, -1) << QPoint(-5, -5);  // -1: the end; -5: from the far side
+}
+
+// The rules get twips from the board's top-left corner, the part scrolled
+// out of view included.
+void tst_VorandelForm::releaseCountsFromBoardCorner()
+{
+    QFETCH(QPoint, scroll);
+    QFETCH(QPoint, at);
+    QVERIFY(showBoard(100, 100));
+    QScrollBar *across = view()->horizontalScrollBar();
+    QScrollBar *down = view()->verticalScrollBar();
+    across->setValue(scroll.x() < 0 ? across->maximum() : scroll.x());
+    down->setValue(scroll.y() < 0 ? down->maximum() : scroll.y());
+    const QPoint offset(across->value(), down->value());
+    QWidget *viewport = view()->viewport();
+    const QPoint inViewport(at.x() < 0 ? viewport->width() + at.x() : at.x(),
+                            at.y() < 0 ? viewport->height() + at.y() : at.y());
+
+    QSignalSpy released(m_form->boardArea(), &BoardArea::released);
+    const QPoint onBoard = m_form->boardArea()->mapFrom(viewport, inViewport);
+    QCOMPARE(onBoard, inViewport + offset);
+    QTest::mouseClick(m_form->boardArea(), Qt::LeftButton, Qt::ShiftModifier, onBoard);
+    QCOMPARE(released.size(), 1);
+    const QList<QVariant> args = released.first();
+    QCOMPARE(args.at(0).value<Integer>(), Integer(1));
+    QCOMPARE(args.at(1).value<Integer>(), Integer(1));
+    QCOMPARE(args.at(2).value<Single>(), Single(onBoard.x() * 15));
+    QCOMPARE(args.at(3).value<Single>(), Single(onBoard.y() * 15));
+
+    // The rules open the cell under the pointer.
+    m_random->push(0.99f, 10000);
+    m_form->NewGame();
+    const QPoint cell(onBoard.x() / 20, onBoard.y() / 20);
+    QCOMPARE(m_form->cellCode(cell.x(), cell.y()), MineField::CellSafe);
+    QTest::mouseClick(m_form->boardArea(), Qt::RightButton, {}, onBoard);  // a mark on a safe cell loses
+    QCOMPARE(m_boxes->texts().last(), QStringLiteral("Perdu"));
+    QVERIFY(m_form->NouvelleMenuItem->isEnabled());
+}
+
+void tst_VorandelForm::releaseOnScrollBarIsNotOnBoard()
+{
+    QVERIFY(showBoard(100, 100));
+    m_form->NewGame();
+    QSignalSpy released(m_form->boardArea(), &BoardArea::released);
+    for (QScrollBar *bar : {view()->horizontalScrollBar(), view()->verticalScrollBar()}) {
+        const int before = bar->value();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() - 3));  // the arrow
+        QTest::mouseClick(bar, Qt::RightButton, {}, bar->rect().center());
+        QVERIFY(bar->value() > before);
+    }
+    QCOMPARE(released.size(), 0);
+    QCOMPARE(int(m_form->Score), 0);
+    QVERIFY(m_form->FinirMenuItem->isEnabled());
+}
+
+void tst_VorandelForm::wheelScrolls_data()
+{
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QPoint>("moved");  // in scroll steps of one cell, per wheel line
+
+    QTest::newRow("the wheel scrolls down") << QPoint(0, -120) << int(Qt::NoModifier) << QPoint(0, 1);
+    QTest::newRow("and back up") << QPoint(0, 120) << int(Qt::NoModifier) << QPoint(0, -1);
+    QTest::newRow("with Shift, across") << QPoint(0, -120) << int(Qt::ShiftModifier) << QPoint(1, 0);
+    QTest::newRow("with Shift, back") << QPoint(0, 120) << int(Qt::ShiftModifier) << QPoint(-1, 0);
+    QTest::newRow("a sideways wheel scrolls across") << QPoint(-120, 0) << int(Qt::NoModifier) << QPoint(1, 0);
+}
+
+void tst_VorandelForm::wheelScrolls()
+{
+    QFETCH(QPoint, angle);
+    QFETCH(int, modifiers);
+    QFETCH(QPoint, moved);
+    QVERIFY(showBoard(100, 100));
+    QScrollBar *across = view()->horizontalScrollBar();
+    QScrollBar *down = view()->verticalScrollBar();
+    across->setValue(400);
+    down->setValue(400);
+    QCOMPARE(across->singleStep(), 20);
+    QCOMPARE(down->singleStep(), 20);
+
+    // Over the board: the board leaves the wheel to its view (where the
+    // toolkit passes it on; an event sent by a program is not passed on).
+    BoardArea *area = m_form->boardArea();
+    const QPointF at = area->mapFrom(view()->viewport(), QPoint(50, 50));
+    QWheelEvent onBoard(at, area->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                        Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &onBoard);
+    QVERIFY(!onBoard.isAccepted());
+    const QPointF inView(50, 50);
+    QWheelEvent wheel(inView, view()->viewport()->mapToGlobal(inView), QPoint(), angle, Qt::NoButton,
+                      Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view()->viewport(), &wheel);
+    const int lines = QApplication::wheelScrollLines();
+    QCOMPARE(QPoint(across->value(), down->value()), QPoint(400, 400) + moved * lines * 20);
+}
+
+// The board asks for a repaint of itself whole; the toolkit hands it the
+// part in view, and a scroll step hands it only the strip that came into view.
+void tst_VorandelForm::paintsOnlyTheCellsInView()
+{
+    struct PaintRecorder : QObject
+    {
+        QList<QRect> rects;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                rects << static_cast<QPaintEvent *>(e)->rect();
+            return false;
+        }
+    } recorder;
+
+    QVERIFY(showBoard(100, 100));
+    m_form->NewGame();
+    QCoreApplication::processEvents();
+    BoardArea *area = m_form->boardArea();
+    QScrollBar *down = view()->verticalScrollBar();
+    down->setValue(300);
+    QCoreApplication::processEvents();
+    area->installEventFilter(&recorder);
+    const auto inView = [&] {
+        return QRect(area->mapFrom(view()->viewport(), QPoint(0, 0)), view()->viewport()->size());
+    };
+
+    m_form->repaint();  // a full repaint of the window
+    area->scheduleRepaint();
+    QTRY_VERIFY(!recorder.rects.isEmpty());
+    QCoreApplication::processEvents();
+    for (const QRect &rect : std::as_const(recorder.rects))
+        QVERIFY2(inView().contains(rect), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
+
+    recorder.rects.clear();
+    down->setValue(down->value() + down->singleStep());
+    QTRY_VERIFY(!recorder.rects.isEmpty());
+    QCoreApplication::processEvents();
+    QRegion painted;
+    for (const QRect &rect : std::as_const(recorder.rects))
+        painted += rect;
+    QCOMPARE(painted.boundingRect(), QRect(inView().left(), inView().bottom() + 1 - down->singleStep(),
+                                           inView().width(), down->singleStep()));
 }
 
 void tst_VorandelForm::levelChangesOnlyTheNextLayout_data()
@@ -340,7 +656,8 @@ void tst_VorandelForm::mouseReleaseReachesRules()
     QCOMPARE(m_form->statusBar->text(), QStringLiteral("Votre score est de : 200 - Il reste 0 bombes."));
     // A release below the board (on the status line) is ignored; one on an open cell beeps.
     const int beeps = m_beeper->count;
-    QTest::mouseClick(m_form->boardArea(), Qt::RightButton, {}, QPoint(5, m_form->statusBar->geometry().center().y()));
+    QTest::mouseClick(m_form->statusBar, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(m_form->boardArea(), Qt::RightButton, {}, QPoint(5, m_form->boardArea()->height() + 5));
     QCOMPARE(m_beeper->count, beeps);
     QTest::mouseClick(m_form->boardArea(), Qt::MiddleButton, {}, QPoint(25, 25));
     QCOMPARE(m_beeper->count, beeps + 1);

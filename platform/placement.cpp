@@ -1,0 +1,131 @@
+#include "placement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+
+QMargins ownFrame(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    if (!handle || !window->isVisible())
+        return {};
+    return handle->frameMargins();
+}
+
+// The top-left corner of the frame that puts the window's whole frame on
+// `area`'s centre.
+QPoint centredCorner(const QWidget *window, const QRect &area, const QMargins &frame)
+{
+    QRect outer(QPoint(0, 0), window->size().grownBy(frame));
+    outer.moveCenter(area.center());
+    return outer.topLeft();
+}
+
+// Puts the frame's top-left corner at `corner`: the client area goes inside
+// the frame, by the frame's margins.
+void placeFrame(QWidget *window, const QPoint &corner, const QMargins &frame)
+{
+    window->move(corner);
+    Q_UNUSED(frame);
+}
+
+// Centres a window again once its real frame is known, if the frame that
+// its first centring assumed was not the real one.
+class Recentre : public QObject
+{
+public:
+    Recentre(QWidget *window, const QRect &area, const QMargins &assumed)
+        : QObject(window), m_window(window), m_area(area), m_assumed(assumed)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show
+                                    || event->type() == QEvent::WindowActivate)) {
+            const QMargins real = ownFrame(m_window);
+            if (!real.isNull() && real != m_assumed) {
+                m_assumed = real;
+                placeFrame(m_window, centredCorner(m_window, m_area, real), real);
+            }
+        }
+        if (watched == m_window && event->type() == QEvent::Hide)
+            deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QRect m_area;
+    QMargins m_assumed;
+};
+
+} // namespace
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QMargins own = ownFrame(window);
+    if (!own.isNull())
+        return own;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other == window)
+            continue;
+        const QMargins frame = ownFrame(other);
+        if (!frame.isNull())
+            return frame;
+    }
+    return {};
+}
+
+QRect outerGeometry(const QWidget *window)
+{
+    return window->geometry().marginsAdded(frameMargins(window));
+}
+
+void centreOn(QWidget *window, const QRect &area)
+{
+    const QMargins frame = frameMargins(window);
+    placeFrame(window, centredCorner(window, area, frame), frame);
+    if (ownFrame(window).isNull())
+        new Recentre(window, area, frame);
+}
+
+void centreOnScreen(QWidget *window, const QWidget *owner)
+{
+    const QScreen *screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        centreOn(window, screen->availableGeometry());
+}
+
+void centreOnOwner(QWidget *window, const QWidget *owner)
+{
+    if (!owner) {
+        centreOnScreen(window);
+        return;
+    }
+    const QWidget *top = owner->window();
+    centreOn(window, outerGeometry(top));
+}
+
+void keepInside(QWidget *window, const QRect &area)
+{
+    const QMargins frame = frameMargins(window);
+    const QRect outer = window->geometry().marginsAdded(frame);
+    const int x = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
+    const int y = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
+    if (x != outer.left() || y != outer.top())
+        placeFrame(window, QPoint(x, y), frame);
+}
+
+} // namespace platform
