@@ -470,9 +470,8 @@ void PaintBoardCellByCell(QPainter &painter, const MineField &field, const TileS
     paint(painter, field, tiles, twipsPerPixel, false, nullptr);
 }
 
-bool boardDrawsBatched(const MineField &field, const TileSet &tiles, double twipsPerPixel)
+bool boardDrawsBatched(const MineField &field, double twipsPerPixel)
 {
-    Q_UNUSED(tiles);  // tiles of any size keep the batched picture exact
     return batchedIsExact(geometryOf(field, twipsPerPixel));
 }
 

@@ -35,7 +35,7 @@ void PaintBoardCellByCell(QPainter &painter, const MineField &field, const TileS
 // painter without scaling. That depends on how the cell edges round to
 // pixels, not on the tiles. A scaled painter (a high-dpi device) always gets
 // the cell-by-cell drawing.
-bool boardDrawsBatched(const MineField &field, const TileSet &tiles, double twipsPerPixel);
+bool boardDrawsBatched(const MineField &field, double twipsPerPixel);
 
 // The colour behind the board: the grey of an inactive window's border in the
 // classic desktop scheme, RGB (192, 192, 192). Fixed rather than taken from the

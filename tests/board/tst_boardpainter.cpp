@@ -343,35 +343,27 @@ void TestBoardPainter::tileOfAnotherSize()
 
 void TestBoardPainter::batchedChoice_data()
 {
-    QTest::addColumn<QString>("tiles");
     QTest::addColumn<double>("twipsPerPixel");
     QTest::addColumn<bool>("batched");
 
-    QTest::newRow("shipped, 96 dpi") << "shipped" << 15.0 << true;
-    QTest::newRow("shipped, 144 dpi") << "shipped" << 10.0 << true;
-    QTest::newRow("shipped, 110 dpi") << "shipped" << 1440.0 / 110 << true;
-    QTest::newRow("shipped, 288 dpi") << "shipped" << 5.0 << true;
-    QTest::newRow("large, 96 dpi") << "large" << 15.0 << true;
-    QTest::newRow("one larger, 96 dpi") << "mixed" << 15.0 << true;
-    QTest::newRow("small, 96 dpi") << "small" << 15.0 << true;
+    // The choice depends on how the cell edges round, whatever the tiles.
+    QTest::newRow("cells at 96 dpi are drawn in batches") << 15.0 << true;
+    QTest::newRow("cells at 144 dpi are drawn in batches") << 10.0 << true;
+    QTest::newRow("cells at 110 dpi are drawn in batches") << 1440.0 / 110 << true;
+    QTest::newRow("cells at 288 dpi are drawn in batches") << 5.0 << true;
     // At 72 and 48 dpi the right edge of a cell rounds onto the next cell.
-    QTest::newRow("small, 72 dpi") << "small" << 20.0 << false;
-    QTest::newRow("shipped, 48 dpi") << "shipped" << 30.0 << false;
+    QTest::newRow("cells at 72 dpi are drawn one by one") << 20.0 << false;
+    QTest::newRow("cells at 48 dpi are drawn one by one") << 30.0 << false;
 }
 
 void TestBoardPainter::batchedChoice()
 {
-    QFETCH(QString, tiles);
     QFETCH(double, twipsPerPixel);
     QFETCH(bool, batched);
 
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const auto set = tilesOfKind(work, tiles);
-    QVERIFY(set);
     RecordingField field;
     setBoard(field, {"O.B", "FOO"});
-    QCOMPARE(boardDrawsBatched(field, *set, twipsPerPixel), batched);
+    QCOMPARE(boardDrawsBatched(field, twipsPerPixel), batched);
 }
 
 void TestBoardPainter::batchedMatchesCellByCell_data()

@@ -8,7 +8,8 @@
 //
 // SOURCE_DIR is the source tree, for the tiles in Images/ (default: the tree
 // this program was built from). FIGURE numbers (1 to 4) run only those
-// figures. Run it with QT_QPA_PLATFORM=offscreen.
+// figures. Run it with QT_QPA_PLATFORM=offscreen, and DISPLAY naming an X
+// server for the start-up on X (tools/bench/run.sh starts one under Xvfb).
 
 #include "board/boardpainter.h"
 #include "board/tileset.h"
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -216,7 +218,7 @@ void fullOpening(int rounds)
     report({QStringLiteral("1. Full opening, 100 x 100 board without bombs"),
             QStringLiteral("left release opening every cell, then its paint"),
             QStringLiteral("one full paint of the opened board (repaint)"), median(a), median(b),
-            QStringLiteral("ms"), 2.0});
+            QStringLiteral("ms"), 1.5});
 }
 
 // ---------------------------------------------------------------------------
@@ -226,25 +228,28 @@ void fullOpening(int rounds)
 // A board laid out by the benchmark; nothing of it reaches a window.
 using BenchField = RecordingField;
 
-void fullPaint(int rounds, const QDir &sourceDir)
+// A 100 x 100 board of 300-twip cells, bombs laid out by a seeded generator
+// with the given ratio; every cell still covered.
+void layOutBenchBoard(BenchField &field, float ratio, unsigned seed)
 {
-    BenchField field;
     field.AreaWidth = 100;
     field.AreaHeight = 100;
     field.ButtonWidth = 300;
     field.ButtonHeight = 300;
-    field.BombRatio = 0.2f;
-    {
-        // A fixed layout: one bomb in five cells, spread by a seeded generator.
-        ScriptedRandom random;
-        std::mt19937 engine(20240601u);
-        std::uniform_real_distribution<float> draw(0.0f, 0.999f);
-        for (int i = 0; i < 100 * 100; ++i)
-            random.push(draw(engine));
-        field.InitArea();
-    }
-    // The upper half is played: safe cells opened, bombs marked. The lower
-    // half is still covered.
+    field.BombRatio = ratio;
+    ScriptedRandom random;
+    std::mt19937 engine(seed);
+    std::uniform_real_distribution<float> draw(0.0f, 0.999f);
+    for (int i = 0; i < 100 * 100; ++i)
+        random.push(draw(engine));
+    field.InitArea();
+}
+
+// The upper half played (safe cells opened, bombs marked), the lower half
+// still covered.
+int halfPlayed(BenchField &field)
+{
+    layOutBenchBoard(field, 0.2f, 20240601u);
     int opened = 0;
     for (int r = 0; r < 50; ++r) {
         for (int c = 0; c < 100; ++c) {
@@ -253,7 +258,51 @@ void fullPaint(int rounds, const QDir &sourceDir)
             opened += bomb ? 0 : 1;
         }
     }
+    return opened;
+}
 
+// The state that breaks every batch: each cell, at random, opened, marked or
+// covered, so that no run of like cells lasts long, and every count from 0 to
+// 8 on some opened cell: in the top-left corner nine blocks of 3 x 3 cells,
+// the middle one opened with 0 to 8 bombs around it.
+int worstState(BenchField &field)
+{
+    layOutBenchBoard(field, 0.35f, 20261222u);
+    std::mt19937 engine(99u);
+    std::uniform_int_distribution<int> pick(0, 2);
+    for (int count = 0; count <= 8; ++count) {
+        int placed = 0;
+        for (int dr = 0; dr < 3; ++dr) {
+            for (int dc = 0; dc < 3; ++dc) {
+                const bool middle = dr == 1 && dc == 1;
+                const bool bomb = !middle && placed++ < count;
+                field.setCellCode(3 * count + dc, dr, bomb ? MineField::CellBomb : MineField::CellSafe);
+            }
+        }
+    }
+    int opened = 0;
+    for (int r = 0; r < 100; ++r) {
+        for (int c = 0; c < 100; ++c) {
+            const int choice = (r == 1 && c < 27 && c % 3 == 1) ? 1 : pick(engine);
+            if (field.IsABomb(Integer(c), Integer(r))) {
+                field.setCellCode(c, r, choice == 0 ? MineField::CellFlagged : MineField::CellBomb);
+            } else if (choice != 0) {
+                field.setCellCode(c, r, MineField::CellOpen);
+                ++opened;
+            }
+        }
+    }
+    return opened;
+}
+
+struct PaintFigure
+{
+    QString title;
+    double target;
+};
+
+void measurePaint(int rounds, const QDir &sourceDir, const BenchField &field, int opened, const PaintFigure &figure)
+{
     TileSet tiles;
     if (!tiles.LoadTiles(sourceDir).isEmpty())
         fatal(QStringLiteral("the tiles in %1/Images could not be read").arg(sourceDir.path()));
@@ -268,6 +317,14 @@ void fullPaint(int rounds, const QDir &sourceDir)
         QPainter painter(&ready);
         PaintBoard(painter, field, tiles, tpp);
     }
+    QImage reference(size, QImage::Format_RGB32);
+    reference.fill(boardBackground());
+    {
+        QPainter painter(&reference);
+        PaintBoardCellByCell(painter, field, tiles, tpp);
+    }
+    if (ready != reference)
+        fatal(QStringLiteral("PaintBoard and the cell-by-cell drawing differ on this board"));
 
     std::vector<double> a, b;
     alternate(
@@ -292,16 +349,45 @@ void fullPaint(int rounds, const QDir &sourceDir)
     if (target != ready)
         fatal(QStringLiteral("the board painted differently from one paint to the next"));
     std::printf("(paint: %d x %d image, %d cells opened, %s drawing)\n", size.width(), size.height(), opened,
-                boardDrawsBatched(field, tiles, tpp) ? "batched" : "cell-by-cell");
-    report({QStringLiteral("2. Full paint, 100 x 100 board, upper half played, lower half covered"),
-            QStringLiteral("PaintBoard onto a window-sized image"),
+                boardDrawsBatched(field, tpp) ? "batched" : "cell-by-cell");
+    report({figure.title, QStringLiteral("PaintBoard onto a window-sized image"),
             QStringLiteral("drawImage of a ready image of the same size"), median(a), median(b),
-            QStringLiteral("ms"), 3.0});
+            QStringLiteral("ms"), figure.target});
+}
+
+// ---------------------------------------------------------------------------
+// 2. PaintBoard of a 100 x 100 board onto an image of the window's size,
+//    against drawing a ready image of that size: (a) half opened and half
+//    covered, (b) in the worst state, opened, marked and covered cells mixed.
+
+void fullPaint(int rounds, const QDir &sourceDir)
+{
+    {
+        BenchField field;
+        const int opened = halfPlayed(field);
+        measurePaint(rounds, sourceDir, field, opened,
+                     {QStringLiteral("2a. Full paint, 100 x 100 board, upper half played, lower half covered"), 3.0});
+    }
+    {
+        BenchField field;
+        const int opened = worstState(field);
+        QSet<int> counts;
+        for (int r = 0; r < 100; ++r)
+            for (int c = 0; c < 100; ++c)
+                if (field.cellCode(c, r) == MineField::CellOpen)
+                    counts.insert(field.bombsAround(Integer(c), Integer(r)));
+        if (counts.size() != 9)
+            fatal(QStringLiteral("the worst board shows %1 of the nine counts").arg(counts.size()));
+        measurePaint(rounds, sourceDir, field, opened,
+                     {QStringLiteral("2b. Full paint, 100 x 100 board, opened, marked and covered cells mixed"),
+                      2.0});
+    }
 }
 
 // ---------------------------------------------------------------------------
 // 3. Start-up as a whole process, launch to first paint: the game against a
-//    program that shows one empty main window of the same size.
+//    program that shows one empty main window of the same size, both on the
+//    offscreen platform and on a real X server.
 
 struct Launch
 {
@@ -309,11 +395,11 @@ struct Launch
     double peakMiB = 0;
 };
 
-Launch launch(const QString &program, const QStringList &arguments, const QString &workingDir)
+Launch launch(const QString &program, const QStringList &arguments, const QString &workingDir, const QString &platform)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDir);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -334,32 +420,51 @@ Launch launch(const QString &program, const QStringList &arguments, const QStrin
     return {ms, static_cast<double>(kib) / 1024.0};
 }
 
-void startUp(int rounds, const QDir &sourceDir, const QSize &windowSize)
+// The game and the bare window started alternately on one platform: `offscreen`, or
+// `xcb` on the X server of DISPLAY.
+void startUpOn(int rounds, const QString &platform, const QString &workDir, const QSize &windowSize,
+               const QString &timeTitle, const QString &memoryTitle)
 {
-    QTemporaryDir work;
-    if (!work.isValid() || !copyImages(sourceDir, QDir(work.path())))
-        fatal(QStringLiteral("could not prepare a working directory with the tiles"));
     const QString here = QCoreApplication::applicationDirPath();
     const QString game = here + QStringLiteral("/vorandel_bench_startup_game");
     const QString empty = here + QStringLiteral("/vorandel_bench_startup_empty");
     const QStringList emptyArgs{QString::number(windowSize.width()), QString::number(windowSize.height())};
 
     std::vector<double> timeA, timeB, memA, memB;
-    launch(game, {}, work.path());
-    launch(empty, emptyArgs, work.path());
+    launch(game, {}, workDir, platform);
+    launch(empty, emptyArgs, workDir, platform);
     for (int i = 0; i < rounds; ++i) {
-        const Launch a = launch(game, {}, work.path());
-        const Launch b = launch(empty, emptyArgs, work.path());
+        const Launch a = launch(game, {}, workDir, platform);
+        const Launch b = launch(empty, emptyArgs, workDir, platform);
         timeA.push_back(a.ms);
         memA.push_back(a.peakMiB);
         timeB.push_back(b.ms);
         memB.push_back(b.peakMiB);
     }
     const QString bare = QStringLiteral("empty main window of %1 x %2 px").arg(windowSize.width()).arg(windowSize.height());
-    report({QStringLiteral("3a. Start-up time, launch to first paint of the main window"),
-            QStringLiteral("the game"), bare, median(timeA), median(timeB), QStringLiteral("ms"), 1.3});
-    report({QStringLiteral("3b. Start-up peak memory (VmHWM at first paint)"), QStringLiteral("the game"), bare,
-            median(memA), median(memB), QStringLiteral("MiB"), 1.3});
+    report({timeTitle, QStringLiteral("the game"), bare, median(timeA), median(timeB), QStringLiteral("ms"), 1.15});
+    report({memoryTitle, QStringLiteral("the game"), bare, median(memA), median(memB), QStringLiteral("MiB"), 1.15});
+}
+
+void startUp(int rounds, const QDir &sourceDir, const QSize &windowSize)
+{
+    QTemporaryDir work;
+    if (!work.isValid() || !copyImages(sourceDir, QDir(work.path())))
+        fatal(QStringLiteral("could not prepare a working directory with the tiles"));
+    startUpOn(rounds, QStringLiteral("offscreen"), work.path(), windowSize,
+              QStringLiteral("3a. Start-up time, launch to first paint of the main window (offscreen)"),
+              QStringLiteral("3b. Start-up peak memory, VmHWM at first paint (offscreen)"));
+    const QString xTitle = QStringLiteral("3c. Start-up time, launch to first paint of the main window (X server)");
+    const QString xMemoryTitle = QStringLiteral("3d. Start-up peak memory, VmHWM at first paint (X server)");
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        // Counted as missed: the figure is not measured.
+        std::printf("%s\n%s\n  not measured: no X server (DISPLAY is not set; tools/bench/run.sh starts one)\n\n",
+                    qPrintable(xTitle), qPrintable(xMemoryTitle));
+        g_figures.push_back({xTitle, {}, {}, 0, 0, QStringLiteral("ms"), 1.15});
+        g_figures.push_back({xMemoryTitle, {}, {}, 0, 0, QStringLiteral("MiB"), 1.15});
+        return;
+    }
+    startUpOn(rounds, QStringLiteral("xcb"), work.path(), windowSize, xTitle, xMemoryTitle);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,12 +3,15 @@
 #   tools/bench/run.sh [FIGURE...]
 # Each figure prints its two measured medians, their ratio and the target;
 # the last line says how many targets were met. The build goes to build/
-# (or $VORANDEL_BUILD_DIR), configured on first use.
+# (or $VORANDEL_BUILD_DIR), configured on first use. The benchmark itself
+# draws offscreen; the start-up figures are also taken on a private X server
+# (Xvfb), where the game and the bare window are real X windows.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VORANDEL_BUILD_DIR:-$root/build}"
+"$root/tools/deps.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${VORANDEL_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target vorandel_bench >/dev/null
-QT_QPA_PLATFORM=offscreen exec "$build/tools/bench/vorandel_bench" "$root" "$@"
+QT_QPA_PLATFORM=offscreen exec "$root/tests/e2e/run-under-xvfb.sh" "$build/tools/bench/vorandel_bench" "$root" "$@"
