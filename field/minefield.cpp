@@ -122,15 +122,12 @@ Integer MineField::bombsAround(Integer column, Integer row) const
     return n;
 }
 
-QString MineField::statusText() const
-{
-    const NumberText score(Score);
-    const NumberText bombs(bombNumber);
-    return statusText(score.view(), bombs.view());
-}
+namespace {
 
-// Built in one allocation: an opening rewrites the status line once per cell.
-QString MineField::statusText(QStringView score, QStringView bombs)
+// Writes the status text into `text`, reusing its buffer: an opening rewrites
+// the status line once per cell, and a buffer that nobody else holds takes
+// the new text without an allocation.
+void writeStatusText(QString &text, QStringView score, QStringView bombs)
 {
     static constexpr QStringView head = u"Votre score est de : ";
     static constexpr QStringView middle = u" - Il reste ";
@@ -139,18 +136,36 @@ QString MineField::statusText(QStringView score, QStringView bombs)
     qsizetype length = 0;
     for (QStringView part : parts)
         length += part.size();
-    QString text(length, Qt::Uninitialized);
+    text.resize(length);
     QChar *out = text.data();
     for (QStringView part : parts) {
         std::copy(part.begin(), part.end(), out);
         out += part.size();
     }
+}
+
+} // namespace
+
+QString MineField::statusText() const
+{
+    const NumberText score(Score);
+    const NumberText bombs(bombNumber);
+    return statusText(score.view(), bombs.view());
+}
+
+QString MineField::statusText(QStringView score, QStringView bombs)
+{
+    QString text;
+    writeStatusText(text, score, bombs);
     return text;
 }
 
 void MineField::statusBar_Update()
 {
-    showStatus(statusText());
+    const NumberText score(Score);
+    const NumberText bombs(bombNumber);
+    writeStatusText(m_statusText, score.view(), bombs.view());
+    showStatus(m_statusText);
 }
 
 void MineField::ClickCell(Integer button, Integer shift, Single &x, Single &y)

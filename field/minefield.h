@@ -76,7 +76,8 @@ protected:
     virtual void PaintBoard() = 0;
     // Show the tile of the given name at (x, y) twips, on the window only.
     virtual void PaintTile(const QString &name, Single x, Single y) = 0;
-    // Replace the status line's caption.
+    // Replace the status line's caption. `text` is the field's own buffer,
+    // rewritten in place by the next call: keep a copy of it, not a reference.
     virtual void showStatus(const QString &text) = 0;
     // Sound the system beep.
     virtual void soundBeep() = 0;
@@ -104,4 +105,5 @@ private:
     void lose(const QString &tile, Integer column, Integer row);
 
     Integer Area[GridSize][GridSize] = {};
+    QString m_statusText;  // the last text given to showStatus, rewritten in place
 };

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QPainter>
 
+#include <algorithm>
+
 StatusLabel::StatusLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text), m_announced(text)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -10,7 +12,11 @@ StatusLabel::StatusLabel(const QString &text, QWidget *parent) : QFrame(parent),
 
 void StatusLabel::setText(const QString &text)
 {
-    m_text = text;
+    // The characters are copied into the label's own buffer rather than the
+    // buffer shared: the caller's buffer then stays its own, and both are
+    // rewritten without allocating, once per cell of a large opening.
+    m_text.resize(text.size());
+    std::copy(text.cbegin(), text.cend(), m_text.begin());
     if (!m_paintPending) {
         m_paintPending = true;
         update();
