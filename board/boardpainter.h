@@ -30,9 +30,9 @@ void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles,
 // road whenever that gives exactly this picture.
 void PaintBoardCellByCell(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel);
 
-// True when PaintBoard draws this board at this resolution in batches (tiles
-// first, then the edges, merged into runs) rather than cell by cell, on a
-// painter without scaling. That depends on how the cell edges round to
+// True when PaintBoard draws this board at this resolution in batches (each
+// run of covered cells in a row copied at once) rather than cell by cell, on
+// a painter without scaling. That depends on how the cell edges round to
 // pixels, not on the tiles. A scaled painter (a high-dpi device) always gets
 // the cell-by-cell drawing.
 bool boardDrawsBatched(const MineField &field, double twipsPerPixel);
