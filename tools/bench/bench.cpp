@@ -185,7 +185,7 @@ void fullOpening(int rounds)
     };
 
     int beepsPerOpening = -1;
-    std::vector<double> a, b;
+    std::vector<double> a, b, rules;
     alternate(
         rounds,
         [&] {
@@ -195,6 +195,7 @@ void fullOpening(int rounds)
             QElapsedTimer timer;
             timer.start();
             release();
+            rules.push_back(msSince(timer));  // the release handled, its paint not yet
             processUntil([&] { return counter.paints > before; }, "the paint after the opening");
             const double ms = msSince(timer);
             if (form.Score != 10000 || form.toTest != 0)
@@ -213,7 +214,8 @@ void fullOpening(int rounds)
         a, b);
     if (beepsPerOpening <= 0)
         fatal(QStringLiteral("the opening made no beep"));
-    std::printf("(opening: 10000 cells opened, %d beeps, status line \"%s\")\n", beepsPerOpening,
+    std::printf("(opening: 10000 cells opened, %d beeps, the release alone %.3f ms, status line \"%s\")\n",
+                beepsPerOpening, median(rules),
                 qPrintable(form.statusBar->text()));
     report({QStringLiteral("1. Full opening, 100 x 100 board without bombs"),
             QStringLiteral("left release opening every cell, then its paint"),
