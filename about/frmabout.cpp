@@ -1,5 +1,8 @@
 #include "frmabout.h"
 
+#include "board/picturefile.h"
+#include "board/tileart.h"
+#include "board/tileset.h"
 #include "platform/messagebox.h"
 #include "platform/programstart.h"
 #include "platform/twips.h"
@@ -40,39 +43,16 @@ struct LineTwips
 constexpr LineTwips GreyLine{90, 2445, 5654};
 constexpr LineTwips WhiteLine{105, 2460, 5654};
 
-// A small picture of our own when the icon file is missing or unreadable: a
-// bomb on a raised grey square.
-QImage drawnIcon()
-{
-    QImage image(20, 20, QImage::Format_RGB888);
-    image.fill(QColor(192, 192, 192));
-    QPainter p(&image);
-    p.setPen(Qt::white);
-    p.drawLine(0, 0, 19, 0);
-    p.drawLine(0, 0, 0, 19);
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(1, 19, 19, 19);
-    p.drawLine(19, 1, 19, 19);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::black);
-    p.drawLine(10, 3, 10, 17);
-    p.drawLine(3, 10, 17, 10);
-    p.drawLine(5, 5, 15, 15);
-    p.drawLine(5, 15, 15, 5);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(10, 10), 5, 5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(8.5, 8.5), 1.3, 1.3);
-    return image;
-}
-
+// The icon file goes through the checks of the tiles (an ordinary bitmap
+// file of a sensible size, never a pipe or a device); when it is missing or
+// unusable, the game's own icon takes its place at the size the file has.
 QPixmap iconPicture()
 {
-    QImage image(QDir::current().filePath(IconFile));
-    if (image.isNull())
-        image = drawnIcon();
-    return QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB888));
+    constexpr int DrawnSide = 20;
+    picturefile::Result read = picturefile::read(IconFile, TileSet::MaxSide);
+    if (read.image.isNull())
+        read.image = tileart::icon(DrawnSide);
+    return QPixmap::fromImage(read.image.convertToFormat(QImage::Format_RGB888));
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QRect geometry, bool blackText)

@@ -38,7 +38,7 @@ public:
     // tile that could not be read (in that order), whose place a stand-in
     // takes. The set is filled once: a later call reads nothing and gives the
     // failures of the first.
-    QList<Failure> LoadTiles(const QDir &workingDirectory = QDir::current());
+    QList<Failure> LoadTiles(const QDir &workingDirectory = QDir());
 
     // The text to show for `failures`: one line per file, the working
     // directory, and a word on the stand-ins. Empty when there is no failure.

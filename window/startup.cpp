@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "board/tileart.h"
+#include "platform/workingfolder.h"
 
 #include <version.h>
 
@@ -16,6 +17,8 @@ namespace startup {
 
 void setUpApplication()
 {
+    // The folder started in, by name, for messages once it is gone.
+    workingfolder::remember();
     QApplication::setApplicationName(QString::fromUtf8(vorandel::AppTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(vorandel::VersionText));
 

@@ -210,7 +210,9 @@ void VorandelForm::EndGame()
 
 void VorandelForm::LoadTiles()
 {
-    const QDir workingDirectory = QDir::current();
+    // Named relative to the working directory: the folder's name may not be
+    // valid UTF-8.
+    const QDir workingDirectory;
     const QList<TileSet::Failure> failures = m_tiles.LoadTiles(workingDirectory);
     if (!failures.isEmpty())
         platform::inform(this, TileSet::failureMessage(failures, workingDirectory), windowTitle());

@@ -1,6 +1,7 @@
 // The About box: its texts, layout, separator, icon, keys and life cycle.
 
 #include "about/frmabout.h"
+#include "board/tileart.h"
 #include "platform/programstart.h"
 #include "support/scripted.h"
 #include "support/workdir.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -209,6 +212,9 @@ void TestAboutBox::icon_data()
     QTest::newRow("icon file") << "bitmap";
     QTest::newRow("no icon file") << "";
     QTest::newRow("unreadable icon file") << "garbage";
+    QTest::newRow("a named pipe under the icon's name") << "pipe";
+    QTest::newRow("a folder under the icon's name") << "folder";
+    QTest::newRow("a picture far too large") << "huge";
 }
 
 void TestAboutBox::icon()
@@ -222,6 +228,13 @@ void TestAboutBox::icon()
         QVERIFY(QDir().mkpath("Images"));
         if (file == "bitmap") {
             QVERIFY(bitmap.save("Images/icon.bmp", "BMP"));
+        } else if (file == "pipe") {
+            // Opened as a file, it would wait for a writer for ever.
+            QVERIFY(::mkfifo("Images/icon.bmp", 0644) == 0);
+        } else if (file == "folder") {
+            QVERIFY(QDir().mkpath("Images/icon.bmp"));
+        } else if (file == "huge") {
+            QVERIFY(QImage(4000, 20, QImage::Format_RGB888).save("Images/icon.bmp", "BMP"));
         } else {
             QFile f("Images/icon.bmp");
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -238,8 +251,8 @@ void TestAboutBox::icon()
     if (file == "bitmap") {
         QCOMPARE(image, bitmap);
     } else {
-        // A picture of our own, not a blank square.
-        QVERIFY(image.pixelColor(10, 10) != image.pixelColor(1, 1));
+        // The game's own icon, as the tile art draws it.
+        QCOMPARE(image, tileart::icon(20).convertToFormat(QImage::Format_RGB888));
     }
 }
 

@@ -470,6 +470,13 @@ void TestTileStress::oddFile_data()
     reported("link to nowhere", Setup([](const QString &p) {
                  return QFile::remove(p) && QFile::link(p + QStringLiteral(".absent"), p);
              }), QStringLiteral("fichier introuvable"));
+    reported("link that loops", Setup([](const QString &p) {
+                 return QFile::remove(p) && QFile::link(p, p);
+             }), QStringLiteral("lien symbolique en boucle"));
+    reported("link through a file, as if it were a folder", Setup([](const QString &p) {
+                 return QFile::remove(p) && QFile::link(p + QStringLiteral(".plain/img.bmp"), p)
+                        && writeAll(p + QStringLiteral(".plain"), "x");
+             }), QStringLiteral("un élément du chemin n'est pas un dossier"));
 }
 
 void TestTileStress::oddFile()
