@@ -16,6 +16,8 @@ packages=(
   sway wtype grim weston xwayland
   pulseaudio pulseaudio-utils
   librsvg2-bin
+  # tests: the score file's system calls watched from outside
+  strace
 )
 
 missing=()

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -95,6 +98,7 @@ private slots:
     void unreadableFile_data();
     void unreadableFile();
     void noImagesFolder();
+    void folderNameThatIsNotUtf8();
     void otherBitmapKinds();
     void setIsFilledOnce();
     void failureMessage_data();
@@ -292,6 +296,28 @@ void TestTileSet::noImagesFolder()
         distinct.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
     }
     QCOMPARE(distinct.size(), TileSet::TileCount);
+}
+
+void TestTileSet::folderNameThatIsNotUtf8()
+{
+    // The game's own working directory, whatever bytes its name is made of:
+    // the tiles are named relative to it.
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QByteArray odd = QFile::encodeName(parent.path()) + QByteArray("/caf\xe9-\xff");
+    QVERIFY(::mkdir(odd.constData(), 0700) == 0);
+    const QString previous = QDir::currentPath();
+    QVERIFY(::chdir(odd.constData()) == 0);
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QVERIFY(copyShippedTiles(QDir()));
+
+    TileSet tiles;
+    const QList<TileSet::Failure> failures = tiles.LoadTiles();
+    QVERIFY2(failures.isEmpty(), failures.isEmpty() ? "" : qPrintable(failures[0].filePath + " : " + failures[0].reason));
+    TileSet shipped;
+    QVERIFY(shipped.LoadTiles(sourceDir()).isEmpty());
+    for (int i = 0; i < TileSet::TileCount; ++i)
+        QCOMPARE(tiles.tileAt(i), shipped.tileAt(i));
 }
 
 void TestTileSet::otherBitmapKinds()

@@ -6,6 +6,7 @@
 
 #include "support/scripted.h"
 #include "scores/scorestore.h"
+#include "platform/workingfolder.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -16,6 +17,11 @@
 #include <QtTest>
 
 #include <grp.h>
+#include <dirent.h>
+#include <cstring>
+#include <sys/file.h>
+#include <utime.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +35,8 @@ const QString ReadOnly = QStringLiteral("il est en lecture seule");
 const QString CannotCreate = QStringLiteral("il ne peut pas être créé");
 const QString CannotRead = QStringLiteral("il ne peut pas être lu");
 const QString NotAFile = QStringLiteral("ce n'est pas un fichier ordinaire");
+const QString NoTable = QStringLiteral("il ne contient pas la table des scores attendue");
+const QString WalUnwritable = QStringLiteral("il est au format WAL, qui ne peut être lu que si son dossier est accessible en écriture");
 
 QString leadOf(const QString &op)
 {
@@ -129,6 +137,12 @@ private slots:
     void foreignFileIsReportedEveryTimeAndLeftAlone();
     void namesComeBackAsTyped_data();
     void namesComeBackAsTyped();
+    void deletedWorkingFolderSendsNothingElsewhere_data();
+    void deletedWorkingFolderSendsNothingElsewhere();
+    void folderNameThatIsNotUtf8Works();
+    void staleTemporaryFilesAreRemoved();
+    void everyChangeReachesTheDiskBeforeItIsDone_data();
+    void everyChangeReachesTheDiskBeforeItIsDone();
 };
 
 void TestScoreStress::manyProcessesAppendingAtOnceLoseNothing()
@@ -349,6 +363,46 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
         QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0555) == 0);
     }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", true, 1, {}}, {"clear", false, 0, ReadOnly},
                                  {"append", false, 0, ReadOnly}, {"list", true, 1, {}}};
+    QTest::newRow("folder that may not be entered") << Setup([scoreFile](const WorkDir &work) {
+        scoreFile(work);
+        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0666) == 0);
+    }) << true << failing(CannotRead + QStringLiteral(" (accès refusé)"));
+    QTest::newRow("file in WAL mode in a read-only folder") << Setup([scoreFile](const WorkDir &work) {
+        scoreFile(work);
+        {
+            Db db(work.file());
+            QVERIFY(!db.rows(QStringLiteral("PRAGMA journal_mode=WAL")).isEmpty());
+        }
+        QVERIFY(::chmod(QFile::encodeName(work.file()).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0555) == 0);
+    }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", false, 0, WalUnwritable},
+                                 {"clear", false, 0, ReadOnly}, {"list", false, 0, WalUnwritable}};
+
+    // Tables named Scores that our rows cannot go into belong to someone
+    // else, for every operation, even while they hold no row.
+    const auto table = [](const QString &create, bool withRow) {
+        return Setup([create, withRow](const WorkDir &work) {
+            Db db(work.file());
+            QVERIFY2(db.exec(create), qPrintable(db.error()));
+            if (withRow)
+                QVERIFY2(db.exec(QStringLiteral("INSERT INTO Scores VALUES (1, 'Durand', 'Léa', 8, '20*10', 'fr')")),
+                         qPrintable(db.error()));
+        });
+    };
+    const QString notNullColumn = QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY AUTOINCREMENT, Nom TEXT, "
+                                                 "Prenom TEXT, Score INTEGER, Niveau TEXT, Pays TEXT NOT NULL)");
+    QTest::newRow("table with a column our rows leave empty") << table(notNullColumn, true) << false << failing(NoTable);
+    QTest::newRow("empty table with a column our rows leave empty") << table(notNullColumn, false) << false
+                                                                    << failing(NoTable);
+    QTest::newRow("empty table lacking a column") << Setup([](const WorkDir &work) {
+        Db db(work.file());
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY, Nom TEXT, Score INTEGER)")));
+    }) << false << failing(NoTable);
+    QTest::newRow("Id that is a key but not the row number")
+        << table(QStringLiteral("CREATE TABLE Scores (Id TEXT PRIMARY KEY NOT NULL, Nom TEXT, Prenom TEXT, "
+                                "Score INTEGER, Niveau TEXT, Pays TEXT)"),
+                 true)
+        << false << failing(NoTable);
 }
 
 // Whatever lies under the score file's name, every operation either does its
@@ -460,6 +514,199 @@ void TestScoreStress::namesComeBackAsTyped()
     QCOMPARE(stored.size(), 3);
     QVERIFY(stored[1][1].toString() == nom);
     QVERIFY(stored[1][2].toString() == prenom);
+}
+
+// The folder the game was started in is deleted while it runs: every
+// operation says so, and nothing is written anywhere else (the current folder
+// would otherwise resolve to the root).
+void TestScoreStress::deletedWorkingFolderSendsNothingElsewhere_data()
+{
+    QTest::addColumn<QString>("op");
+    for (const char *op : {"append", "list", "clear"})
+        QTest::newRow(op) << QString::fromLatin1(op);
+}
+
+void TestScoreStress::deletedWorkingFolderSendsNothingElsewhere()
+{
+    QFETCH(QString, op);
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString folder = parent.filePath(QStringLiteral("partie"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString rootFile = QStringLiteral("/") + ScoreStore::FileName;
+    QVERIFY2(!QFileInfo::exists(rootFile), "a score file lies at the root already");
+    {
+        InDirectory in(folder);
+        QVERIFY(in.entered());
+        workingfolder::remember();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(workingfolder::isGone());
+
+        ScoreStore store;
+        bool ok = true;
+        if (op == QLatin1StringView("append"))
+            ok = store.AppendScore(QStringLiteral("Martin"), QStringLiteral("Paul"), 5, 20, 10);
+        else if (op == QLatin1StringView("list"))
+            store.ListScores(&ok);
+        else
+            ok = store.ClearScores();
+        QVERIFY(!ok);
+        const QString native = QDir::toNativeSeparators(folder);
+        QVERIFY2(store.errorMessage().startsWith(leadOf(op) + native + QDir::separator() + ScoreStore::FileName
+                                                 + QStringLiteral(" » : le dossier « ") + native
+                                                 + QStringLiteral(" » n'existe plus")),
+                 qPrintable(store.errorMessage()));
+    }
+    QVERIFY(!QFileInfo::exists(rootFile));
+    QVERIFY(!QFileInfo(rootFile).isSymLink());
+    QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A folder whose name is not valid UTF-8: the file goes into it and is read
+// back, under its very bytes.
+void TestScoreStress::folderNameThatIsNotUtf8Works()
+{
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QByteArray folder = QFile::encodeName(parent.path()) + QByteArray("/caf\xe9-\xff\xfe");
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    const QString previous = QDir::currentPath();
+    QVERIFY(::chdir(folder.constData()) == 0);
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+    ScoreStore store;
+    QVERIFY2(store.AppendScore(QStringLiteral("Lefèvre"), QStringLiteral("Zoé"), 12, 20, 10),
+             qPrintable(store.errorMessage()));
+    bool ok = false;
+    const QList<ScoreRow> rows = store.ListScores(&ok);
+    QVERIFY2(ok, qPrintable(store.errorMessage()));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Nom, QStringLiteral("Lefèvre"));
+    QVERIFY(store.ClearScores());
+
+    // The file is where the bytes say, and nowhere else.
+    struct stat status;
+    QVERIFY(::stat((folder + "/Vorandel.mdb").constData(), &status) == 0 && S_ISREG(status.st_mode));
+    int entries = 0;
+    if (DIR *listing = ::opendir(QFile::encodeName(parent.path()).constData())) {
+        while (const dirent *entry = ::readdir(listing))
+            entries += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 ? 1 : 0;
+        ::closedir(listing);
+    }
+    QCOMPARE(entries, 1);  // the odd folder alone
+}
+
+// A copy of the game killed while it was creating the file leaves its
+// temporary file behind: the next change removes it once it is a few seconds
+// old and nobody holds it. Anything else stays.
+void TestScoreStress::staleTemporaryFilesAreRemoved()
+{
+    WorkDir work;
+    const auto make = [&](const QString &name, int ageSeconds) {
+        writeFile(work.file(name), "restes");
+        const QByteArray path = QFile::encodeName(work.file(name));
+        struct utimbuf times;
+        times.actime = times.modtime = std::time(nullptr) - ageSeconds;
+        QVERIFY(::utime(path.constData(), &times) == 0);
+    };
+    make(QStringLiteral("Vorandel.mdb.aB3xY9"), 3600);   // stale
+    make(QStringLiteral("Vorandel.mdb.Zz0000"), 120);    // stale
+    make(QStringLiteral("Vorandel.mdb.fresh1"), 0);      // just made: its maker may still hold it soon
+    make(QStringLiteral("Vorandel.mdb.heldXY"), 3600);   // held by a copy still building it
+    make(QStringLiteral("Vorandel.mdb.save"), 3600);     // not a name the game gives
+    make(QStringLiteral("Vorandel.mdb.abcdefg"), 3600);  // nor this one
+    make(QStringLiteral("Vorandel.mdb-journal.aB3xY9"), 3600);
+    const int held = ::open(QFile::encodeName(work.file(QStringLiteral("Vorandel.mdb.heldXY"))).constData(), O_RDONLY);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([held] { ::close(held); });
+    QVERIFY(::flock(held, LOCK_EX) == 0);
+    QVERIFY(QFile::link(work.file(QStringLiteral("elsewhere")), work.file(QStringLiteral("Vorandel.mdb.link00"))));
+
+    ScoreStore store;
+    QVERIFY2(store.AppendScore(QStringLiteral("Martin"), QStringLiteral("Paul"), 5, 20, 10),
+             qPrintable(store.errorMessage()));
+    QCOMPARE(work.entries(), (QStringList{"Vorandel.mdb", "Vorandel.mdb-journal.aB3xY9", "Vorandel.mdb.abcdefg",
+                                          "Vorandel.mdb.fresh1", "Vorandel.mdb.heldXY", "Vorandel.mdb.link00",
+                                          "Vorandel.mdb.save"}));
+    QCOMPARE(bytesOf(work.file(QStringLiteral("Vorandel.mdb.heldXY"))), QByteArray("restes"));
+}
+
+// Every change is on the disk before the operation returns: watched from
+// outside, with the system calls of a second process, the folder is synced
+// after the file is put in place and after each journal is removed, before
+// the process goes on to anything else.
+void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");  // after the folder
+    QTest::addColumn<int>("placings");            // files put in place
+    QTest::addColumn<int>("commits");             // journals of the file removed
+
+    QTest::newRow("creation and two appends") << QStringLiteral(SCORE_APPENDER)
+                                              << QStringList{QStringLiteral("A"), QStringLiteral("2")} << 1 << 2;
+    QTest::newRow("creation, append, reset, append")
+        << QStringLiteral(SCORE_WRITER)
+        << QStringList{QStringLiteral("T"), QStringLiteral("ops"), QStringLiteral("append"), QStringLiteral("clear"),
+                       QStringLiteral("list"), QStringLiteral("append")}
+        << 1 << 3;
+}
+
+void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, placings);
+    QFETCH(int, commits);
+
+    QProcess probe;
+    probe.start(QStringLiteral("strace"), {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        QSKIP("strace cannot trace processes here");
+
+    WorkDir work;
+    const QString folder = QFileInfo(work.path()).canonicalFilePath();
+    const QString trace = QDir(QDir::tempPath()).filePath(QStringLiteral("vorandel-trace-%1.txt").arg(::getpid()));
+    const auto removeTrace = qScopeGuard([&] { QFile::remove(trace); });
+    QProcess traced;
+    traced.start(QStringLiteral("strace"),
+                 QStringList{QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace,
+                             QStringLiteral("-e"),
+                             QStringLiteral("trace=openat,fsync,fdatasync,unlink,unlinkat,renameat2,link"), program,
+                             folder}
+                     + arguments);
+    QVERIFY(traced.waitForFinished(60000));
+    QVERIFY2(traced.exitCode() == 0, traced.readAllStandardOutput() + traced.readAllStandardError());
+
+    const QString file = folder + QLatin1Char('/') + ScoreStore::FileName;
+    QFile log(trace);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // What has to reach the disk, still waiting for the folder's sync.
+    QString pending;
+    int placed = 0, removed = 0;
+    for (const QString &line : lines) {
+        const bool ok = line.endsWith(QLatin1StringView(" = 0"));
+        if (line.contains(QLatin1StringView("renameat2(")) || line.contains(QLatin1StringView(" link("))) {
+            if (ok && line.contains(QLatin1Char('"') + file + QLatin1Char('"'))) {
+                ++placed;
+                pending = line;
+            }
+        } else if (line.contains(QLatin1StringView("unlink")) && line.contains(file + QStringLiteral("-journal\""))) {
+            if (ok) {
+                ++removed;
+                pending = line;
+            }
+        } else if (line.contains(QLatin1StringView("fsync(")) && line.contains(QLatin1Char('<') + folder + QLatin1Char('>'))) {
+            if (ok)
+                pending.clear();
+        } else if (line.contains(QLatin1StringView("openat(")) && line.contains(QLatin1Char('"') + file)) {
+            // The next operation starts: the last one must be on the disk.
+            QVERIFY2(pending.isEmpty(), qPrintable(QStringLiteral("not synced before going on: ") + pending));
+        }
+    }
+    QVERIFY2(pending.isEmpty(), qPrintable(QStringLiteral("not synced before the end: ") + pending));
+    QCOMPARE(placed, placings);
+    QCOMPARE(removed, commits);
 }
 
 QTEST_GUILESS_MAIN(TestScoreStress)
