@@ -18,6 +18,8 @@ packages=(
   librsvg2-bin
   # tests: the score file's system calls watched from outside
   strace
+  # packaging: the Debian tools, and what the package check uses
+  debhelper lintian desktop-file-utils appstream man-db sqlite3
 )
 
 missing=()

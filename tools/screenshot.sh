@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Makes app/screenshot.png, the picture of a game in progress that the package
+# ships: builds the game, starts it under a private X server in a scratch
+# folder holding the tiles, opens a few cells and takes the window's picture.
+# Needs convert (imagemagick) besides what tools/deps.sh installs.
+#   tools/screenshot.sh [OUTPUT.png]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$(realpath -m "${1:-$root/app/screenshot.png}")"
+command -v convert >/dev/null || { echo "convert manque : apt-get install imagemagick" >&2; exit 1; }
+"$root/tools/deps.sh"
+"$root/tools/build.sh"
+build="${VORANDEL_BUILD_DIR:-$root/build}"
+
+exec "$root/tests/e2e/run-under-xvfb.sh" bash -c '
+set -euo pipefail
+source "$1/tests/e2e/xgame.sh"
+game="$2"; out="$3"
+dir="$(mktemp -d)"
+trap "kill \$pid 2>/dev/null || true; rm -rf \"\$dir\"" EXIT
+cp -r "$1/Images" "$dir/Images"
+cd "$dir"
+QT_QPA_PLATFORM=xcb "$game" & pid=$!
+wait_windows Vorandel 1 || { echo "la fenêtre du jeu n'"'"'apparaît pas" >&2; exit 1; }
+win="$(windows Vorandel | head -1)"
+sleep 0.5
+opened=0
+for cell in 3,2 16,7 9,5 12,1 5,8 17,3 1,6 10,8 14,4 7,0 2,3 18,8 11,6 6,4 15,2 8,8 13,7 4,0; do
+  [ "$opened" -ge 8 ] && break
+  click_cell "$win" "${cell%,*}" "${cell#*,}"
+  sleep 0.4
+  if [ "$(windows Vorandel | wc -l)" -gt 1 ]; then
+    # A bomb: leave the message and the name request, start again.
+    if leave_lost_game "$win"; then xdotool windowclose "$(windows Identification | head -1)"; fi
+    sleep 0.3
+    press "$win" ctrl+n
+    sleep 0.3
+    opened=0
+  else
+    opened=$((opened + 1))
+  fi
+done
+[ "$opened" -ge 3 ] || { echo "trop peu de cases ouvertes, relancez" >&2; exit 1; }
+xdotool mousemove 1200 1000
+sleep 0.3
+xwd -silent -id "$win" | convert xwd:- -strip png:"$out"
+echo "$out"
+' screenshot "$root" "$build/app/vorandel" "$out"
