@@ -20,27 +20,27 @@ dir="$(mktemp -d)"
 trap "kill \$pid 2>/dev/null || true; rm -rf \"\$dir\"" EXIT
 cp -r "$1/Images" "$dir/Images"
 cd "$dir"
-QT_QPA_PLATFORM=xcb "$game" & pid=$!
-wait_windows Vorandel 1 || { echo "la fenêtre du jeu n'"'"'apparaît pas" >&2; exit 1; }
-win="$(windows Vorandel | head -1)"
-sleep 0.5
-opened=0
-for cell in 3,2 16,7 9,5 12,1 5,8 17,3 1,6 10,8 14,4 7,0 2,3 18,8 11,6 6,4 15,2 8,8 13,7 4,0; do
-  [ "$opened" -ge 8 ] && break
-  click_cell "$win" "${cell%,*}" "${cell#*,}"
-  sleep 0.4
-  if [ "$(windows Vorandel | wc -l)" -gt 1 ]; then
-    # A bomb: leave the message and the name request, start again.
-    if leave_lost_game "$win"; then xdotool windowclose "$(windows Identification | head -1)"; fi
-    sleep 0.3
-    press "$win" ctrl+n
-    sleep 0.3
-    opened=0
-  else
+# Opens cells until eight are open; a game lost on the way is left and a new
+# one started in a new process, so the picture never shows a bomb.
+play() {
+  QT_QPA_PLATFORM=xcb "$game" & pid=$!
+  wait_windows Vorandel 1 || { echo "la fenêtre du jeu n'"'"'apparaît pas" >&2; exit 1; }
+  win="$(windows Vorandel | head -1)"
+  sleep 0.5
+  local opened=0 cell
+  for cell in 3,2 16,7 9,5 12,1 5,8 17,3 1,6 10,8 14,4 7,0 2,3 18,8 11,6 6,4 15,2 8,8; do
+    click_cell "$win" "${cell%,*}" "${cell#*,}"
+    sleep 0.4
+    if [ "$(windows Vorandel | wc -l)" -gt 1 ]; then
+      kill "$pid"; wait "$pid" 2>/dev/null || true
+      return 1
+    fi
     opened=$((opened + 1))
-  fi
-done
-[ "$opened" -ge 3 ] || { echo "trop peu de cases ouvertes, relancez" >&2; exit 1; }
+    [ "$opened" -ge 8 ] && return 0
+  done
+}
+for attempt in $(seq 1 30); do play && break; done
+[ "$attempt" -lt 30 ] || { echo "aucune partie sans bombe en 30 essais" >&2; exit 1; }
 xdotool mousemove 1200 1000
 sleep 0.3
 xwd -silent -id "$win" | convert xwd:- -strip png:"$out"

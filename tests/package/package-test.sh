@@ -49,23 +49,31 @@ expected=(
   /usr/libexec/vorandel/vorandel
   /usr/share/games/vorandel/screenshot.png
   /usr/share/applications/vorandel.desktop
-  /usr/share/icons/hicolor/64x64/apps/vorandel.png
+  /usr/share/icons/hicolor/scalable/apps/vorandel.svg
   /usr/share/metainfo/vorandel.game.Vorandel.metainfo.xml
   /usr/share/man/man6/vorandel.6.gz
   /usr/share/doc/vorandel/copyright
   /usr/share/doc/vorandel/changelog.gz
 )
-for t in 0 1 2 3 4 5 6 7 8 bomb; do expected+=("/usr/share/games/vorandel/Images/img_$t.bmp"); done
+for t in img_0 img_1 img_2 img_3 img_4 img_5 img_6 img_7 img_8 img_bomb icon; do
+  expected+=("/usr/share/games/vorandel/Images/$t.bmp")
+done
+for size in 16 22 24 32 48 64 128 256; do expected+=("/usr/share/icons/hicolor/${size}x$size/apps/vorandel.png"); done
 for f in "${expected[@]}"; do
   grep -qxF "$f" "$tmp/files" || fail "$f manque dans le paquet"
 done
 outside="$(grep -v '^/usr\(/\|$\)' "$tmp/files" || true)"
 [ -z "$outside" ] || fail "fichiers hors de /usr : $outside"
+# The data folder holds the tiles and the screenshot, and nothing else.
+extra="$(grep '^/usr/share/games/vorandel/' "$tmp/files" | grep -vxF -f <(printf '%s\n' "${expected[@]}") \
+  | grep -vx '/usr/share/games/vorandel/Images' || true)"
+[ -z "$extra" ] || fail "dans /usr/share/games/vorandel, en trop : $extra"
 
 # Its dependencies: the libraries the program links, found by dpkg-shlibdeps
-# (libqt6gui6 brings the xcb platform plugin), and what Qt loads at run time.
+# (libqt6gui6 brings the xcb platform plugin; libcanberra0 the sound theme),
+# and what Qt loads at run time.
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' >"$tmp/depends"
-for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
+for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libcanberra0 \
          libqt6sql6-sqlite qt6-translations-l10n qt6-wayland; do
   grep -qxF "$p" "$tmp/depends" || fail "le paquet ne dépend pas de $p ($(dpkg-deb -f "$deb" Depends))"
 done
