@@ -39,9 +39,7 @@ VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
     statusBar->setObjectName(QStringLiteral("statusBar"));
     m_pane = new BoardPane(m_board, statusBar, this);
     setCentralWidget(m_pane);
-    connect(m_board, &BoardArea::released, this, [this](Integer button, Integer shift, Single x, Single y) {
-        ClickCell(button, shift, x, y);
-    });
+    connect(m_board, &BoardArea::released, this, &VorandelForm::boardReleased);
 
     buildMenus();
     Form_Load();
@@ -101,6 +99,21 @@ void VorandelForm::buildMenus()
     connect(Consulter, &QAction::triggered, this, [this] { showScores(); });
     connect(Zéro, &QAction::triggered, this, [this] { resetScores(); });
     connect(AProposMenuItem, &QAction::triggered, this, [this] { showAbout(); });
+}
+
+// The rules count in checked 16-bit arithmetic and raise IntegerOverflow
+// should a counter leave that range. No game gets there (a board has at most
+// 10,000 cells), but an exception must not cross the toolkit's event loop,
+// where it would end the program: it stops here, where the release comes in.
+// The release goes no further than the rules had taken it, and the fault is
+// written to the log.
+void VorandelForm::boardReleased(Integer button, Integer shift, Single x, Single y)
+{
+    try {
+        ClickCell(button, shift, x, y);
+    } catch (const IntegerOverflow &error) {
+        qCritical("Vorandel: a mouse release was stopped: %s", error.what());
+    }
 }
 
 void VorandelForm::Form_Load()

@@ -79,6 +79,10 @@ protected:
     void showMessage(const QString &text) override;
 
 private:
+    // A release over the board, handed to the rules; see the definition for
+    // what becomes of an overflowing counter.
+    void boardReleased(Integer button, Integer shift, Single x, Single y);
+
     void Form_Load();
     void buildMenus();
     void setLevel(QAction *entry, Single ratio);

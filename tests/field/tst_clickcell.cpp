@@ -2,6 +2,7 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -24,6 +25,8 @@ private slots:
     void cornerOpeningOrder();
     void openingEffectsInOrder();
     void bigOpeningMatchesIndependentCount();
+    void counterAtItsLimitRaises_data();
+    void counterAtItsLimitRaises();
 };
 
 // The fixture for the rules table: a 3 x 2 board whose cell (0, 0) holds a
@@ -347,6 +350,30 @@ void tst_ClickCell::bigOpeningMatchesIndependentCount()
     for (int r = 0; r < 100; ++r)
         for (int c = 0; c < 100; ++c)
             QCOMPARE(f.cellCode(c, r) == MineField::CellOpen, bool(opened[r * 100 + c]));
+}
+
+// No game brings a counter near its 16-bit limit, but the checked arithmetic
+// still guards it: a counter set to its limit through the public fields makes
+// the next release that moves it raise IntegerOverflow instead of wrapping
+// round (the main window stops it where the release comes in).
+void tst_ClickCell::counterAtItsLimitRaises_data()
+{
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("a score at its ceiling raises on the next opened cell") << "Score";
+    QTest::newRow("cells to open at their floor raise on the next opened cell") << "toTest";
+}
+
+void tst_ClickCell::counterAtItsLimitRaises()
+{
+    QFETCH(QString, counter);
+    RecordingField f;
+    f.layOut({"B..", "..."});
+    if (counter == "Score")
+        f.Score = std::numeric_limits<Integer>::max();
+    else
+        f.toTest = std::numeric_limits<Integer>::min();
+    QVERIFY_THROWS_EXCEPTION(IntegerOverflow, f.click(MineField::LeftButton, 1, 0));
+    QCOMPARE(int(f.cellCode(1, 0)), int(MineField::CellOpen));  // the cell opened before the count
 }
 
 QTEST_GUILESS_MAIN(tst_ClickCell)

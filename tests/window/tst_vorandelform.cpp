@@ -55,6 +55,7 @@ private slots:
     void closeRequest_data();
     void closeRequest();
     void mouseReleaseReachesRules();
+    void overflowingReleaseIsStoppedAtTheWindow();
     void losingTileShowsWhileMessageOpen_data();
     void losingTileShowsWhileMessageOpen();
     void openingCostsOnePaint();
@@ -660,6 +661,24 @@ void tst_VorandelForm::mouseReleaseReachesRules()
     QTest::mouseClick(m_form->boardArea(), Qt::RightButton, {}, QPoint(5, m_form->boardArea()->height() + 5));
     QCOMPARE(m_beeper->count, beeps);
     QTest::mouseClick(m_form->boardArea(), Qt::MiddleButton, {}, QPoint(25, 25));
+    QCOMPARE(m_beeper->count, beeps + 1);
+}
+
+// A counter pushed to its limit through the public fields: the release that
+// would take it further is stopped where it reaches the window and reported in
+// the log, and the window goes on answering.
+void tst_VorandelForm::overflowingReleaseIsStoppedAtTheWindow()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    constexpr Integer ceiling = std::numeric_limits<Integer>::max();
+    m_form->Score = ceiling;
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("16-bit integer overflow")));
+    QTest::mouseClick(m_form->boardArea(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(int(m_form->Score), int(ceiling));
+    QCOMPARE(int(m_form->cellCode(0, 0)), int(MineField::CellOpen));  // as far as the rules had gone
+    const int beeps = m_beeper->count;
+    QTest::mouseClick(m_form->boardArea(), Qt::MiddleButton, {}, QPoint(5, 5));  // on the open cell
     QCOMPARE(m_beeper->count, beeps + 1);
 }
 
