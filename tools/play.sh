@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it. The game reads its
 # tiles from Images/ and keeps its scores in Vorandel.mdb, both in its working
-# directory: that is the per-user data folder, outside the source tree.
+# directory: that is the per-user data folder, outside the source tree. As the
+# installed launcher does, it copies only the tiles that the folder lacks: a
+# tile there already (the player's own, or a link) is left as it is.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/deps.sh"
 "$root/tools/build.sh"
-data="${XDG_DATA_HOME:-$HOME/.local/share}/vorandel"
+case "${XDG_DATA_HOME:-}" in
+  /*) base="$XDG_DATA_HOME" ;;
+  *) base="${HOME:?HOME n\'est pas défini}/.local/share" ;;  # a relative XDG_DATA_HOME is ignored
+esac
+data="$base/vorandel"
 mkdir -p "$data/Images"
-cp -f "$root"/Images/*.bmp "$data/Images/"
+for source in "$root"/Images/*.bmp; do
+  target="$data/Images/${source##*/}"
+  [ -e "$target" ] || [ -L "$target" ] || cp -n -- "$source" "$target"
+done
 cd "$data"
 exec "${VORANDEL_BUILD_DIR:-$root/build}/app/vorandel"

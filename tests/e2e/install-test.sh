@@ -2,7 +2,9 @@
 # Installs the build into a temporary prefix, starts the installed launcher
 # from an unrelated folder under the X server of run-under-xvfb.sh, and checks
 # that the game finds its tiles and keeps its score file in the user's data
-# folder; then uninstalls and checks that the scores stay.
+# folder, that the player's own tiles and links there are left alone, that
+# the launcher tells its failures in a window; then uninstalls and checks
+# that the scores stay.
 set -euo pipefail
 build="$1"
 source_dir="$2"
@@ -24,7 +26,13 @@ done
 grep -q '^Exec=vorandel$' "$prefix/share/applications/vorandel.desktop" || fail "l'entrée de bureau ne lance pas vorandel"
 grep -q '^Categories=Game;' "$prefix/share/applications/vorandel.desktop" || fail "l'entrée de bureau n'est pas un jeu"
 
-mkdir -p "$tmp/elsewhere" "$tmp/data"
+mkdir -p "$tmp/elsewhere" "$tmp/data/vorandel/Images"
+shipped="$prefix/share/vorandel/Images"
+# The player's own tile, and a link to a file outside the data folder: the
+# launcher copies only what is missing and never writes through a link.
+cp "$shipped/img_4.bmp" "$tmp/data/vorandel/Images/img_3.bmp"
+cp "$shipped/img_6.bmp" "$tmp/outside.bmp"
+ln -s "$tmp/outside.bmp" "$tmp/data/vorandel/Images/img_5.bmp"
 cd "$tmp/elsewhere"
 XDG_DATA_HOME="$tmp/data" QT_QPA_PLATFORM=xcb "$prefix/bin/vorandel" &
 pid=$!
@@ -42,6 +50,13 @@ sleep 0.5
 [ "$(xdotool search --onlyvisible --name '^Vorandel$' | wc -l)" -eq 1 ] || fail "le jeu signale un problème au démarrage (images ?)"
 [ -f "$tmp/data/vorandel/Images/img_0.bmp" ] || fail "les images ne sont pas dans le dossier de données"
 [ ! -e "$tmp/elsewhere/Vorandel.mdb" ] || fail "fichier des scores créé dans le dossier de lancement"
+for n in 0 1 2 4 6 7 8 bomb; do
+  cmp -s "$shipped/img_$n.bmp" "$tmp/data/vorandel/Images/img_$n.bmp" || fail "img_$n.bmp manquante n'est pas copiée"
+done
+cmp -s "$shipped/img_4.bmp" "$tmp/data/vorandel/Images/img_3.bmp" || fail "la tuile du joueur img_3.bmp est écrasée"
+[ -L "$tmp/data/vorandel/Images/img_5.bmp" ] || fail "le lien img_5.bmp du joueur est remplacé"
+cmp -s "$shipped/img_6.bmp" "$tmp/outside.bmp" || fail "le lanceur écrit hors du dossier de données, à travers un lien"
+[ -z "$(find "$tmp/data/vorandel/Images" -name '.*' -print)" ] || fail "le lanceur laisse des fichiers temporaires"
 
 win="$(xdotool search --onlyvisible --name '^Vorandel$' | head -1)"
 xdotool windowfocus --sync "$win"
@@ -61,6 +76,46 @@ for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "le jeu ne s'est pas arrêté"
 wait "$pid" || fail "le jeu s'est arrêté en erreur"
 pid=
+
+# Starts the launcher with the environment given (env's arguments) and waits
+# for a window titled like the game.
+launch() {
+  (cd "$tmp/elsewhere" && exec env "$@" QT_QPA_PLATFORM=xcb "$prefix/bin/vorandel" 2>"$tmp/launcher.err") &
+  pid=$!
+  wait_windows '^Vorandel$' 1 || fail "pas de fenêtre pour : $*"
+}
+stop() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
+# A relative XDG_DATA_HOME is ignored, as the XDG rules say.
+mkdir -p "$tmp/home"
+launch HOME="$tmp/home" XDG_DATA_HOME=relatif
+stop
+[ -f "$tmp/home/.local/share/vorandel/Images/img_0.bmp" ] || fail "XDG_DATA_HOME relatif : pas de dossier de données dans HOME"
+[ ! -e "$tmp/elsewhere/relatif" ] || fail "XDG_DATA_HOME relatif pris depuis le dossier de lancement"
+
+# HOME unset, XDG_DATA_HOME given: the game starts.
+launch -u HOME XDG_DATA_HOME="$tmp/data2"
+stop
+[ -f "$tmp/data2/vorandel/Images/img_0.bmp" ] || fail "sans HOME : pas de dossier de données"
+
+# A data folder that cannot be made: a French message in a window, status 1,
+# and nothing written.
+echo "un fichier" >"$tmp/afile"
+launch XDG_DATA_HOME="$tmp/afile"
+grep -q "^Vorandel : Le dossier de données « $tmp/afile/vorandel » ne peut pas être créé" "$tmp/launcher.err" \
+  || fail "message du lanceur : $(cat "$tmp/launcher.err")"
+box="$(xdotool search --onlyvisible --name '^Vorandel$' | head -1)"
+xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Return
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 1 ] || fail "le lanceur en échec sort avec le code $status"
+[ "$(cat "$tmp/afile")" = "un fichier" ] || fail "le lanceur a touché au fichier XDG_DATA_HOME"
 
 "$source_dir/tools/uninstall.sh" "$build/install_manifest.txt"
 [ ! -e "$prefix/bin/vorandel" ] || fail "la désinstallation laisse le lanceur"
