@@ -4,6 +4,7 @@
 #include "board/tileart.h"
 #include "board/tileset.h"
 #include "platform/messagebox.h"
+#include "platform/placement.h"
 #include "platform/programstart.h"
 #include "platform/twips.h"
 
@@ -124,10 +125,8 @@ frmAbout::frmAbout(QWidget *parent)
 
     setFixedSize(twips::size(ClientWidth, ClientHeight, tpp));
 
-    // Centred on the screen rather than on the owner.
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on the screen rather than on the owner, frame included.
+    platform::centreOnScreen(this, parent);
 
     cmdOK->setFocus();
     Form_Load();

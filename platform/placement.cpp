@@ -28,16 +28,17 @@ QPoint centredCorner(const QWidget *window, const QRect &area, const QMargins &f
     return outer.topLeft();
 }
 
-// Puts the frame's top-left corner at `corner`: the client area goes inside
-// the frame, by the frame's margins.
-void placeFrame(QWidget *window, const QPoint &corner, const QMargins &frame)
+// Puts the frame's top-left corner at `corner` (a top-level window's
+// position is that of its frame).
+void placeFrame(QWidget *window, const QPoint &corner)
 {
     window->move(corner);
-    Q_UNUSED(frame);
 }
 
-// Centres a window again once its real frame is known, if the frame that
-// its first centring assumed was not the real one.
+// Centres a window again as soon as the window manager has framed it, if
+// the frame that its first centring assumed was not the real one; then
+// leaves it where it is. Without a window manager no frame ever comes, and
+// the centring made without one stands.
 class Recentre : public QObject
 {
 public:
@@ -50,16 +51,27 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show
-                                    || event->type() == QEvent::WindowActivate)) {
-            const QMargins real = ownFrame(m_window);
-            if (!real.isNull() && real != m_assumed) {
-                m_assumed = real;
-                placeFrame(m_window, centredCorner(m_window, m_area, real), real);
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::UpdateRequest:
+            if (const QMargins real = ownFrame(m_window); !real.isNull()) {
+                if (real != m_assumed)
+                    placeFrame(m_window, centredCorner(m_window, m_area, real));
+                m_window->removeEventFilter(this);
+                deleteLater();
             }
-        }
-        if (watched == m_window && event->type() == QEvent::Hide)
+            break;
+        case QEvent::Hide:
+            m_window->removeEventFilter(this);
             deleteLater();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -88,13 +100,15 @@ QMargins frameMargins(const QWidget *window)
 
 QRect outerGeometry(const QWidget *window)
 {
-    return window->geometry().marginsAdded(frameMargins(window));
+    // A top-level window's position is that of its frame, also before the
+    // window is shown and its frame known.
+    return QRect(window->pos(), window->size().grownBy(frameMargins(window)));
 }
 
 void centreOn(QWidget *window, const QRect &area)
 {
     const QMargins frame = frameMargins(window);
-    placeFrame(window, centredCorner(window, area, frame), frame);
+    placeFrame(window, centredCorner(window, area, frame));
     if (ownFrame(window).isNull())
         new Recentre(window, area, frame);
 }
@@ -120,12 +134,11 @@ void centreOnOwner(QWidget *window, const QWidget *owner)
 
 void keepInside(QWidget *window, const QRect &area)
 {
-    const QMargins frame = frameMargins(window);
-    const QRect outer = window->geometry().marginsAdded(frame);
+    const QRect outer = outerGeometry(window);
     const int x = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
     const int y = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
     if (x != outer.left() || y != outer.top())
-        placeFrame(window, QPoint(x, y), frame);
+        placeFrame(window, QPoint(x, y));
 }
 
 } // namespace platform

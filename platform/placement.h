@@ -20,9 +20,9 @@ QMargins frameMargins(const QWidget *window);
 QRect outerGeometry(const QWidget *window);
 
 // Centres the whole window on `area` (screen coordinates). When the window
-// is not framed yet, its frame is estimated; once the window manager has
-// framed it and the frame turns out otherwise, it is centred again with the
-// real frame, unless it has been moved meanwhile.
+// is not framed yet, its frame is estimated; if the window manager's frame
+// turns out otherwise, the window is centred again with the real frame as
+// soon as the manager has framed it.
 void centreOn(QWidget *window, const QRect &area);
 // Centres on the available area of the window's screen (or of the owner's).
 void centreOnScreen(QWidget *window, const QWidget *owner = nullptr);

@@ -5,6 +5,7 @@
 
 #include "field/minefield.h"
 #include "platform/messagebox.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 #include <version.h>
@@ -76,6 +77,7 @@ Identification::Identification(QWidget *owner, const MineField &game)
     setTabOrder(prenomTA, OKButton);
     setTabOrder(OKButton, CancelButton);
     nomTA->setFocus();
+    platform::centreOnOwner(this, owner);
 
     connect(OKButton, &QPushButton::clicked, this, &Identification::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &Identification::CancelButton_Click);

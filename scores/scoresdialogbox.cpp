@@ -5,6 +5,7 @@
 #include "scorestore.h"
 
 #include "platform/messagebox.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 #include <version.h>
@@ -115,8 +116,8 @@ void ScoresDialogBox::showModeless(QWidget *owner)
     if (!viewer)
         return;
     viewer->setModal(false);
-    // No parent, hence no automatic placement: centre it on the owner here.
-    viewer->adjustPosition(owner);
+    // Centred on the owner, frame included.
+    platform::centreOnOwner(viewer, owner);
     viewer->show();
 }
 
@@ -129,6 +130,7 @@ void ScoresDialogBox::showModal(QWidget *owner)
     ScoresDialogBox *viewer = create(owner, owner);
     if (!viewer)
         return;
+    platform::centreOnOwner(viewer, owner);
     viewer->exec();  // deletes the viewer on close
 }
 

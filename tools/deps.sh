@@ -11,6 +11,8 @@ packages=(
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop
   # tests: X server, Wayland compositors, a sound server, an SVG renderer
   xvfb xauth xdotool x11-utils x11-apps
+  # tests: a window manager that frames the windows, for their places and sizes
+  openbox
   # tests: the accessibility bus and a client that reads the game over it
   at-spi2-core dbus-daemon dbus-bin python3-gi gir1.2-atspi-2.0
   sway wtype grim weston xwayland

@@ -3,6 +3,7 @@
 #include "vorandelform.h"
 
 #include "platform/messagebox.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 #include <QGroupBox>
@@ -87,6 +88,7 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
 
     Form_Load();
     WidthTextBox->setFocus();
+    platform::centreOnOwner(this, form);
 }
 
 void TailleDialogBox::Form_Load()

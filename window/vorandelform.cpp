@@ -199,8 +199,10 @@ int VorandelForm::minimumWindowWidth() const
     const int cells = qMax(1, usedColumns() * usedRows());
     const QString digits(QString::number(cells).size(), widest);
     const QString longest = statusText(digits, digits);
+    // A character's room after the text, so that it does not touch the frame.
     const QMargins margins = statusBar->contentsMargins();
-    const int statusWidth = metrics.horizontalAdvance(longest) + margins.left() + margins.right() + 2;
+    const int statusWidth =
+        metrics.horizontalAdvance(longest) + margins.left() + margins.right() + metrics.averageCharWidth();
     return qMax(menuBar()->sizeHint().width(), statusWidth);
 }
 

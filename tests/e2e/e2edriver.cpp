@@ -66,6 +66,70 @@ QRect windowGeometry(const QString &id)
     return QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
 }
 
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(15000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The numbers after the '=' of an xprop answer ("NAME(CARDINAL) = 1, 2").
+QList<int> cardinals(const QString &answer)
+{
+    QList<int> numbers;
+    const qsizetype at = answer.indexOf(QLatin1Char('='));
+    if (at < 0)
+        return numbers;
+    for (const QString &part : answer.mid(at + 1).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+        numbers << n;
+    }
+    return numbers;
+}
+
+} // namespace
+
+QRect clientGeometry(const QString &id)
+{
+    const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const auto value = [&out](const char *label) {
+        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1StringView(label)));
+        return re.match(out).captured(1).toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+}
+
+QMargins frameExtents(const QString &id)
+{
+    const QList<int> n = cardinals(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+    return n.size() == 4 ? QMargins(n[0], n[2], n[1], n[3]) : QMargins();  // left, right, top, bottom
+}
+
+QRect outerGeometry(const QString &id)
+{
+    return clientGeometry(id).marginsAdded(frameExtents(id));
+}
+
+QRect workArea()
+{
+    const QList<int> n = cardinals(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
+    if (n.size() >= 4)
+        return QRect(n[0], n[1], n[2], n[3]);
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+bool windowManagerRuns()
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains(QStringLiteral("window id"));
+}
+
 QImage grabWindow(const QString &id)
 {
     QTest::qWait(100);  // let the game finish drawing what it scheduled
@@ -98,6 +162,35 @@ void click(const QString &id, QPoint at, int button)
 {
     xdotool({"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y())});
     xdotool({"click", QString::number(button)});
+}
+
+void wheel(const QString &id, QPoint at, int notches, bool across)
+{
+    xdotool({"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y())});
+    QStringList arguments;
+    if (across)
+        arguments << "keydown" << "shift";
+    arguments << "click" << "--repeat" << QString::number(qAbs(notches)) << "--delay" << "10"
+              << (notches > 0 ? "5" : "4");
+    if (across)
+        arguments << "keyup" << "shift";
+    xdotool(arguments);
+}
+
+bool setBoardSize(const QString &mainWindow, int width, int height)
+{
+    key(mainWindow, QStringLiteral("ctrl+t"));
+    const QStringList dialog = waitForWindows(QStringLiteral("^Changer la taille de l'aire de jeu$"), 1);
+    if (dialog.isEmpty())
+        return false;
+    // The width box has the focus, its text selected.
+    key(dialog.first(), QStringLiteral("ctrl+a"));
+    type(dialog.first(), QString::number(width));
+    key(dialog.first(), QStringLiteral("Tab"));
+    key(dialog.first(), QStringLiteral("ctrl+a"));
+    type(dialog.first(), QString::number(height));
+    key(dialog.first(), QStringLiteral("Return"));
+    return waitForFewerWindows(QStringLiteral("^Changer la taille de l'aire de jeu$"), 1);
 }
 
 Game::Game() = default;

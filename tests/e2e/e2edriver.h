@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMargins>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,17 @@ QStringList waitForWindows(const QString &titleRegex, int count, int timeoutMs =
 bool waitForFewerWindows(const QString &titleRegex, int count, int timeoutMs = 10000);
 
 QRect windowGeometry(const QString &id);
+// Where the X server has the window's client area, in screen coordinates.
+QRect clientGeometry(const QString &id);
+// The frame that the window manager put around the window (none without one).
+QMargins frameExtents(const QString &id);
+// The whole window, frame included.
+QRect outerGeometry(const QString &id);
+// The screen's area for windows as the window manager tells it, or the
+// whole screen without one.
+QRect workArea();
+// True while a window manager runs on the display.
+bool windowManagerRuns();
 QImage grabWindow(const QString &id);
 QImage grabScreen();
 
@@ -31,6 +43,11 @@ void focus(const QString &id);
 void key(const QString &id, const QString &keys);
 void type(const QString &id, const QString &text);
 void click(const QString &id, QPoint at, int button);
+// Turns the mouse wheel `notches` times over `at` in the window (negative:
+// up or left), with Shift held down when `across`.
+void wheel(const QString &id, QPoint at, int notches, bool across = false);
+// Sets the board size through "Jeu > Taille" (the game must be over).
+bool setBoardSize(const QString &mainWindow, int width, int height);
 
 // The game, started in a fresh working directory that holds the tiles.
 class Game

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <functional>
 
 using namespace e2e;
 
@@ -21,16 +22,28 @@ private slots:
     void leftClickOpensOrEnds();
     void endedGameRecordsScore();
     void quitAsksFirst();
+    void windowsStandCentred();
+    void largeBoardScrollsToItsLastCell();
+    void changeSizeKeepsWindowOnScreen();
+    void smallBoardShowsMenuAndStatusWhole();
 
 private:
     // Clicks cells until one opens without losing; a lost game is closed and
     // a new one started. Gives false if nothing could be opened.
     bool openSomeCell(Game &game, int top);
     static bool isTile(const QImage &shot, QPoint cell, int top, const QList<QImage> &tiles);
+    // The same for the cell whose top-left pixel is at `at` in the window.
+    static bool isTileAt(const QImage &shot, QPoint at, const QList<QImage> &tiles);
     enum class Outcome { Tile, Message, Nothing };
     // After a left click on cell: waits until the cell shows a tile or a
     // message box appears over the game.
     static Outcome waitForOutcome(const QString &id, QPoint cell, int top);
+    static Outcome waitForOutcomeAt(const QString &id, QPoint at);
+    // Waits until the whole window (frame included) has its centre at `centre`,
+    // within a pixel; gives where it is in the end.
+    static QRect waitCentred(const QString &id, const std::function<QPoint()> &centre);
+    // Saves a screenshot of the screen for a look at what the test saw.
+    static void keepShot(const QString &name);
 
     std::unique_ptr<Game> m_game;
 };
@@ -55,9 +68,14 @@ void tst_E2EWindow::cleanup()
 
 bool tst_E2EWindow::isTile(const QImage &shot, QPoint cell, int top, const QList<QImage> &tiles)
 {
+    return isTileAt(shot, QPoint(cell.x() * 20, top + cell.y() * 20), tiles);
+}
+
+bool tst_E2EWindow::isTileAt(const QImage &shot, QPoint at, const QList<QImage> &tiles)
+{
     // The covered cell below draws its left edge one pixel up into this
     // cell, over the tile's bottom-left pixel: that pixel is not compared.
-    const QImage pixels = shot.copy(cell.x() * 20, top + cell.y() * 20, 20, 20);
+    const QImage pixels = shot.copy(at.x(), at.y(), 20, 20);
     for (const QImage &tile : tiles) {
         int differ = 0;
         for (int y = 0; y < 20; ++y)
@@ -71,13 +89,18 @@ bool tst_E2EWindow::isTile(const QImage &shot, QPoint cell, int top, const QList
 
 tst_E2EWindow::Outcome tst_E2EWindow::waitForOutcome(const QString &id, QPoint cell, int top)
 {
+    return waitForOutcomeAt(id, QPoint(cell.x() * 20, top + cell.y() * 20));
+}
+
+tst_E2EWindow::Outcome tst_E2EWindow::waitForOutcomeAt(const QString &id, QPoint at)
+{
     const QList<QImage> tiles = referenceTiles();
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 10000) {
         if (visibleWindows(QStringLiteral("^Vorandel$")).size() >= 2)
             return Outcome::Message;
-        if (isTile(grabWindow(id), cell, top, tiles))
+        if (isTileAt(grabWindow(id), at, tiles))
             return Outcome::Tile;
         QTest::qWait(100);
     }
@@ -209,6 +232,234 @@ void tst_E2EWindow::quitAsksFirst()
     QVERIFY(m_game->process().waitForFinished(10000));
     QCOMPARE(m_game->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_game->process().exitCode(), 0);
+}
+
+QRect tst_E2EWindow::waitCentred(const QString &id, const std::function<QPoint()> &centre)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRect outer;
+    do {
+        outer = outerGeometry(id);
+        const QPoint off = outer.center() - centre();
+        if (qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1)
+            break;
+        QTest::qWait(50);
+    } while (timer.elapsed() < 3000);
+    return outer;
+}
+
+void tst_E2EWindow::keepShot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VORANDEL_SHOTS", QStringLiteral("."));
+    QDir().mkpath(dir);
+    grabScreen().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+namespace {
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1 x %2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// Waits until `holds` is true of the window's whole outline; gives the outline.
+QRect waitForOutline(const QString &id, const std::function<bool(const QRect &)> &holds, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRect outer = outerGeometry(id);
+    while (!holds(outer) && timer.elapsed() < timeoutMs) {
+        QTest::qWait(50);
+        outer = outerGeometry(id);
+    }
+    return outer;
+}
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 100;
+}
+
+// The columns from the first to the last with a dark pixel in rows
+// [top, bottom] of the shot; an empty span when there is none.
+QPair<int, int> darkSpan(const QImage &shot, int top, int bottom)
+{
+    int first = -1, last = -1;
+    for (int y = qMax(0, top); y <= qMin(bottom, shot.height() - 1); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (isDark(shot.pixel(x, y))) {
+                if (first < 0 || x < first)
+                    first = x;
+                last = qMax(last, x);
+            }
+    return {first, last};
+}
+
+// A black line of at least `length` pixels along row y, or column x.
+bool blackRow(const QImage &shot, int y, int length)
+{
+    int run = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
+        if (run >= length)
+            return true;
+    }
+    return false;
+}
+
+bool blackColumn(const QImage &shot, int x, int length)
+{
+    int run = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
+        if (run >= length)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The whole window, frame included, in the centre of the screen at start-up;
+// the About box in the centre of the screen, the size dialog in the centre
+// of the main window.
+void tst_E2EWindow::windowsStandCentred()
+{
+    const QString id = m_game->mainWindow();
+    if (windowManagerRuns())
+        QVERIFY2(frameExtents(id).top() > 0, "the window manager put no title bar on the window");
+    const QPoint screenCentre = workArea().center();
+    QRect outer = waitCentred(id, [&] { return screenCentre; });
+    QVERIFY2(qAbs(outer.center().x() - screenCentre.x()) <= 1 && qAbs(outer.center().y() - screenCentre.y()) <= 1,
+             qPrintable(QStringLiteral("main window: %1").arg(describe(outer))));
+
+    key(id, QStringLiteral("ctrl+a"));
+    const QStringList about = waitForWindows(QStringLiteral("^About "), 1);
+    QVERIFY2(!about.isEmpty(), "Ctrl+A shows no About box");
+    outer = waitCentred(about.first(), [&] { return screenCentre; });
+    QVERIFY2(qAbs(outer.center().x() - screenCentre.x()) <= 1 && qAbs(outer.center().y() - screenCentre.y()) <= 1,
+             qPrintable(QStringLiteral("About box: %1").arg(describe(outer))));
+    key(about.first(), QStringLiteral("Return"));
+    QVERIFY(waitForFewerWindows(QStringLiteral("^About "), 1));
+
+    key(id, QStringLiteral("ctrl+f"));  // score 0: nothing is asked
+    key(id, QStringLiteral("ctrl+t"));
+    const QStringList dialog = waitForWindows(QStringLiteral("^Changer la taille de l'aire de jeu$"), 1);
+    QVERIFY2(!dialog.isEmpty(), "Ctrl+T shows no size dialog");
+    outer = waitCentred(dialog.first(), [&] { return outerGeometry(id).center(); });
+    const QRect owner = outerGeometry(id);
+    QVERIFY2(qAbs(outer.center().x() - owner.center().x()) <= 1 && qAbs(outer.center().y() - owner.center().y()) <= 1,
+             qPrintable(QStringLiteral("size dialog: %1, main window: %2").arg(describe(outer), describe(owner))));
+    keepShot(QStringLiteral("size-dialog"));
+    key(dialog.first(), QStringLiteral("Escape"));
+    QVERIFY(waitForFewerWindows(QStringLiteral("^Changer la taille de l'aire de jeu$"), 1));
+}
+
+// A 100 x 100 board on a 1280 x 1024 screen: the window takes the screen's
+// area, the board scrolls to its bottom-right corner, the last cell opens
+// there, and the status line stays in view under the board.
+void tst_E2EWindow::largeBoardScrollsToItsLastCell()
+{
+    const QString id = m_game->mainWindow();
+    const QRect work = workArea();
+    key(id, QStringLiteral("ctrl+f"));
+    QVERIFY(setBoardSize(id, 100, 100));
+    key(id, QStringLiteral("ctrl+n"));
+    const QRect outer = waitForOutline(id, [&](const QRect &r) { return r == work; });
+    QVERIFY2(outer == work, qPrintable(QStringLiteral("the window is %1, the screen's area %2")
+                                           .arg(describe(outer), describe(work))));
+
+    QImage shot = grabWindow(id);
+    const int top = m_game->boardTop(shot);
+    QVERIFY2(top > 0, "no covered cell under the menu bar");
+    const QPoint overBoard(300, top + 300);
+    wheel(id, overBoard, 40);        // down, to the end
+    wheel(id, overBoard, 40, true);  // Shift: across, to the end
+    QTest::qWait(300);
+    shot = grabWindow(id);
+
+    // The bottom-right corner of the board in view: the last black bottom
+    // edge running across the view, the last black right edge running down.
+    int bottom = shot.height() - 1;
+    while (bottom > top && !blackRow(shot, bottom, 200))
+        --bottom;
+    int right = shot.width() - 1;
+    while (right > 0 && !blackColumn(shot, right, 200))
+        --right;
+    const QPoint cell(right - 19, bottom - 19);  // the top-left pixel of cell (99, 99)
+    QVERIFY2(bottom > top + 400 && right > 400, "the board's corner is not in view");
+    QCOMPARE(shot.pixel(cell + QPoint(5, 0)), qRgb(255, 255, 255));  // covered: white top edge
+    QCOMPARE(shot.pixel(cell + QPoint(19, 5)), qRgb(0, 0, 0));
+    // Right of and under the corner: the scroll bars, not the board.
+    QVERIFY(shot.pixel(right + 1, bottom - 5) != qRgb(192, 192, 192) || right + 1 == shot.width());
+
+    click(id, cell + QPoint(10, 10), 1);
+    const Outcome outcome = waitForOutcomeAt(id, cell);
+    keepShot(QStringLiteral("last-cell"));
+    QVERIFY2(outcome != Outcome::Nothing, "cell (99, 99) shows no tile after a left click, and no message came");
+    if (outcome == Outcome::Message) {
+        // Lost: the bomb's tile shows on the cell while "Perdu" is open.
+        QVERIFY(isTileAt(grabWindow(id), cell, referenceTiles()));
+        key(visibleWindows(QStringLiteral("^Vorandel$")).last(), QStringLiteral("Return"));
+        QVERIFY(waitForFewerWindows(QStringLiteral("^Vorandel$"), 2));
+    }
+
+    // The status line: the last rows of the window, under the scroll bar,
+    // its text whole and clear of the window's right edge.
+    shot = grabWindow(id);
+    const int lineHeight = 17;
+    const QPair<int, int> text = darkSpan(shot, shot.height() - lineHeight, shot.height() - 1);
+    QVERIFY2(text.first >= 0 && text.first < 10, "no status text at the left of the status line");
+    QVERIFY2(text.second - text.first > 150 && text.second < shot.width() - 10, "the status text is not whole");
+    QVERIFY(shot.height() - lineHeight > bottom);
+    QCOMPARE(shot.pixel(shot.width() - 5, shot.height() - lineHeight / 2), qRgb(192, 192, 192));
+}
+
+// A window moved near the bottom-right corner, then given a board that fits
+// the screen but not from there: it comes back whole onto the screen.
+void tst_E2EWindow::changeSizeKeepsWindowOnScreen()
+{
+    const QString id = m_game->mainWindow();
+    const QRect work = workArea();
+    key(id, QStringLiteral("ctrl+f"));
+    const QPoint corner(work.right() - 450, work.bottom() - 300);
+    xdotool({"windowmove", id, QString::number(corner.x()), QString::number(corner.y())});
+    QRect outer = waitForOutline(id, [&](const QRect &r) { return r.left() > work.center().x(); });
+    QVERIFY2(outer.left() > work.center().x(), qPrintable(describe(outer)));
+
+    QVERIFY(setBoardSize(id, 60, 40));
+    outer = waitForOutline(id, [&](const QRect &r) { return r.width() >= 1200 && work.contains(r); });
+    QVERIFY2(outer.width() >= 1200 && work.contains(outer),
+             qPrintable(QStringLiteral("the window is %1, the screen's area %2").arg(describe(outer), describe(work))));
+    // It shows the board whole: 1200 x 800 pixels, no scroll bar.
+    QCOMPARE(clientGeometry(id).width(), 1200);
+    keepShot(QStringLiteral("moved-back"));
+}
+
+// A 1 x 1 board: the window stays wide enough for its menu bar and its
+// status text; the board in the top-left corner, background beside it.
+void tst_E2EWindow::smallBoardShowsMenuAndStatusWhole()
+{
+    const QString id = m_game->mainWindow();
+    key(id, QStringLiteral("ctrl+f"));
+    QVERIFY(setBoardSize(id, 1, 1));
+    key(id, QStringLiteral("ctrl+n"));
+    QTest::qWait(300);
+    const QImage shot = grabWindow(id);
+    keepShot(QStringLiteral("one-cell"));
+    const int top = m_game->boardTop(shot);
+    QVERIFY2(top > 0, "no covered cell under the menu bar");
+    QVERIFY2(shot.width() < 400, "the window kept the start-up board's width");
+    QCOMPARE(shot.pixel(30, top + 5), qRgb(192, 192, 192));
+    QCOMPARE(shot.pixel(shot.width() - 2, top + 10), qRgb(192, 192, 192));
+    // The menu titles and the status text, each whole, clear of the right edge.
+    const QPair<int, int> menu = darkSpan(shot, 0, top - 2);
+    QVERIFY2(menu.second - menu.first > 120 && menu.second < shot.width() - 4, "the menu bar does not show whole");
+    const QPair<int, int> status = darkSpan(shot, top + 21, shot.height() - 1);
+    QVERIFY2(status.second - status.first > 150 && status.second < shot.width() - 4, "the status text does not show whole");
+    if (windowManagerRuns())
+        QVERIFY(frameExtents(id).top() > 0);
 }
 
 QTEST_MAIN(tst_E2EWindow)

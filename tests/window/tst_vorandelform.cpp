@@ -48,6 +48,8 @@ private slots:
     void wheelScrolls_data();
     void wheelScrolls();
     void paintsOnlyTheCellsInView();
+    void dialogsStandCentred_data();
+    void dialogsStandCentred();
     void levelChangesOnlyTheNextLayout_data();
     void levelChangesOnlyTheNextLayout();
     void sessionTransitions();
@@ -793,6 +795,67 @@ void tst_VorandelForm::endWithScoreAsksForNames()
     QVERIFY(!ScoresDialogBox::instance());   // declined: no viewer either
     QVERIFY(!QFile::exists(dir.file()));  // nothing stored
     QVERIFY(m_form->NouvelleMenuItem->isEnabled());
+}
+
+void tst_VorandelForm::dialogsStandCentred_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("onOwner");  // centred on the main window, or on the screen
+
+    QTest::newRow("the size dialog, on the main window") << "TailleMenuItem" << true;
+    QTest::newRow("the About box, on the screen") << "AProposMenuItem" << false;
+    QTest::newRow("the score viewer, on the main window") << "Consulter" << true;
+    QTest::newRow("the identification dialog, on the main window") << "FinirMenuItem" << true;
+}
+
+// Each dialog stands with its whole window, frame included, in the centre of
+// its owner or of the screen; the main window stands off the centre here.
+void tst_VorandelForm::dialogsStandCentred()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, onOwner);
+    WorkDir dir;
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->move(available().topLeft() + QPoint(60, 40));
+    QTRY_COMPARE(m_form->frameGeometry().topLeft(), available().topLeft() + QPoint(60, 40));
+    QVERIFY(!m_form->frameGeometry().isNull() && m_form->frameGeometry() != m_form->geometry());
+
+    m_form->EndGame();
+    if (entry == QLatin1String("FinirMenuItem")) {
+        // A game with a score: the end asks for the player's names.
+        m_random->push(0.0f, 199);
+        m_random->push(0.99f);
+        m_form->NewGame();
+        Single x = 19 * 300 + 10, y = 9 * 300 + 10;
+        m_form->ClickCell(1, 0, x, y);
+        QCOMPARE(int(m_form->Score), 1);
+    }
+
+    const auto openDialog = [this]() -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != m_form && w->isVisible() && w->isWindow() && qobject_cast<QDialog *>(w))
+                return w;
+        return nullptr;
+    };
+    QRect seen;
+    QString title;
+    const auto look = [&] {
+        if (QWidget *dialog = openDialog()) {
+            seen = dialog->frameGeometry();
+            title = dialog->windowTitle();
+            dialog->close();
+        }
+    };
+    QTimer::singleShot(0, this, look);  // a modal dialog is looked at from its own event loop
+    action(entry.toUtf8().constData())->trigger();
+    if (seen.isNull())
+        look();  // a modeless one once it is shown
+    QVERIFY2(!seen.isNull(), "no dialog was shown");
+    const QPoint target = onOwner ? m_form->frameGeometry().center() : available().center();
+    QVERIFY2((seen.center() - target).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1 stands centred at (%2, %3), not at (%4, %5)")
+                            .arg(title).arg(seen.center().x()).arg(seen.center().y()).arg(target.x()).arg(target.y())));
 }
 
 QTEST_MAIN(tst_VorandelForm)
