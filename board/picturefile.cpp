@@ -76,6 +76,9 @@ Result read(const QString &path, int maxSide)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     reader.setDecideFormatFromContent(false);
+    // The format is known: without this the reader loads every image plugin
+    // to ask whether one of them reads bitmaps (none does).
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxSide || size.height() > maxSide))
         return {{}, tooLargeReason(size, maxSide)};

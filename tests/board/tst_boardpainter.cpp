@@ -431,6 +431,16 @@ void TestBoardPainter::batchedMatchesCellByCell()
     setBoard(field, rows);
     field.ButtonWidth = static_cast<Integer>(cell.width());
     field.ButtonHeight = static_cast<Integer>(cell.height());
+    if (board == QSize(100, 100)) {
+        // The worst board for batching: no run of like cells lasts, and
+        // every tile shows, each count from 0 to 8 on some opened cell.
+        QSet<int> counts;
+        for (int r = 0; r < 100; ++r)
+            for (int c = 0; c < 100; ++c)
+                if (field.cellCode(c, r) == MineField::CellOpen)
+                    counts.insert(field.bombsAround(Integer(c), Integer(r)));
+        QCOMPARE(counts.size(), 9);
+    }
 
     const QSize size(qCeil(board.width() * cell.width() / twipsPerPixel) + 40,
                      qCeil(board.height() * cell.height() / twipsPerPixel) + 40);
