@@ -1,6 +1,7 @@
 #include "board/bmpfile.h"
 #include "board/tileart.h"
 #include "board/tileset.h"
+#include "support/workdir.h"
 #include "tilefixture.h"
 
 #include <QBuffer>
@@ -306,9 +307,8 @@ void TestTileSet::folderNameThatIsNotUtf8()
     QVERIFY(parent.isValid());
     const QByteArray odd = QFile::encodeName(parent.path()) + QByteArray("/caf\xe9-\xff");
     QVERIFY(::mkdir(odd.constData(), 0700) == 0);
-    const QString previous = QDir::currentPath();
-    QVERIFY(::chdir(odd.constData()) == 0);
-    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const InDirectory inOdd(odd);
+    QVERIFY(inOdd.entered());
     QVERIFY(copyShippedTiles(QDir()));
 
     TileSet tiles;

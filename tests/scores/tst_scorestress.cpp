@@ -570,9 +570,8 @@ void TestScoreStress::folderNameThatIsNotUtf8Works()
     QVERIFY(parent.isValid());
     const QByteArray folder = QFile::encodeName(parent.path()) + QByteArray("/caf\xe9-\xff\xfe");
     QVERIFY(::mkdir(folder.constData(), 0700) == 0);
-    const QString previous = QDir::currentPath();
-    QVERIFY(::chdir(folder.constData()) == 0);
-    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const InDirectory inFolder(folder);
+    QVERIFY(inFolder.entered());
 
     ScoreStore store;
     QVERIFY2(store.AppendScore(QStringLiteral("Lefèvre"), QStringLiteral("Zoé"), 12, 20, 10),

@@ -4,10 +4,13 @@
 // the working directory, so tests that need a folder of their own enter one,
 // and leave it again however the test ends (a failed check returns early).
 
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 // Makes path the working directory while it lives; the one before comes back
 // when it goes.
@@ -15,6 +18,12 @@ class InDirectory
 {
 public:
     explicit InDirectory(const QString &path) : m_previous(QDir::currentPath()), m_entered(QDir::setCurrent(path)) {}
+    // The same for a folder named in the system's own bytes, which need not
+    // be valid UTF-8 (a QString could not carry them).
+    explicit InDirectory(const QByteArray &nativePath)
+        : m_previous(QDir::currentPath()), m_entered(::chdir(nativePath.constData()) == 0)
+    {
+    }
     ~InDirectory() { QDir::setCurrent(m_previous); }
     InDirectory(const InDirectory &) = delete;
     InDirectory &operator=(const InDirectory &) = delete;
