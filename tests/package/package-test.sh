@@ -106,12 +106,15 @@ grep -q '<image>https://example.org/vorandel/screenshot.png</image>' "$tmp/shot/
   || fail "l'adresse de la capture n'est pas dans le fichier AppStream"
 appstreamcli validate --no-net "$tmp/shot/vorandel.game.Vorandel.metainfo.xml" \
   || fail "appstreamcli refuse le fichier AppStream avec sa capture"
-man -l -Tutf8 "$tmp/x/usr/share/man/man6/vorandel.6.gz" 2>"$tmp/man.err" >/dev/null
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$tmp/x/usr/share/man/man6/vorandel.6.gz" \
+  2>"$tmp/man.err" >/dev/null || fail "man ne lit pas la page de manuel : $(cat "$tmp/man.err")"
 [ ! -s "$tmp/man.err" ] || fail "la page de manuel a des erreurs : $(cat "$tmp/man.err")"
 
 # Lintian: no error; each warning left is explained in the README.
-lintian --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>/dev/null || true
+lintian_rc=0
+lintian --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err" || lintian_rc=$?
 cat "$tmp/lintian"
+[ "$lintian_rc" -le 1 ] || fail "lintian ne s'exécute pas : $(cat "$tmp/lintian.err")"
 ! grep -q '^E:' "$tmp/lintian" || fail "lintian signale des erreurs"
 for tag in $(sed -n 's/^W: [^:]*: \([^ ]*\).*/\1/p' "$tmp/lintian" | sort -u); do
   grep -qF "\`$tag\`" "$source_dir/README.md" || fail "l'avertissement de lintian $tag n'est pas expliqué dans le README"
