@@ -22,9 +22,6 @@ class ScoresDialogBox : public QDialog
 public:
     ~ScoresDialogBox() override;
 
-    // The viewer now open, or nullptr.
-    static ScoresDialogBox *instance();
-
     // Menu "&Consulter": shows the viewer without modality and returns at
     // once. A viewer already open is listed again and brought to the front.
     // The viewer is a window of its own, not owned by the main window, so
@@ -61,6 +58,9 @@ protected:
 
 private:
     explicit ScoresDialogBox(QWidget *parent);
+
+    // The viewer now open, or nullptr.
+    static ScoresDialogBox *instance();
 
     // Builds the viewer and runs its first listing; on failure tells the
     // player, deletes the viewer and returns nullptr.

@@ -55,9 +55,9 @@ QStringList rowOf(const ScoresDialogBox *viewer, int row)
 // Closes a viewer opened modally once the test has looked at it.
 void watchForModalViewer(QObject *scope, ViewerSeen &seen)
 {
-    whenReady(scope, [] { return ScoresDialogBox::instance() && ScoresDialogBox::instance()->isVisible(); },
+    whenReady(scope, [] { return windowOf<ScoresDialogBox>() && windowOf<ScoresDialogBox>()->isVisible(); },
               [&seen] {
-                  ScoresDialogBox *viewer = ScoresDialogBox::instance();
+                  ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
                   flushDeletes();
                   seen.shown = true;
                   seen.modal = QApplication::activeModalWidget() == viewer;
@@ -101,11 +101,11 @@ void TestIdentification::init()
 void TestIdentification::cleanup()
 {
     m_scene.scope.reset();
-    if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
+    if (ScoresDialogBox *viewer = windowOf<ScoresDialogBox>())
         viewer->close();
     flushDeletes();
     QVERIFY(!windowOf<Identification>());
-    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(!windowOf<ScoresDialogBox>());
     m_scene.tearDown();
 }
 
@@ -233,7 +233,7 @@ void TestIdentification::endings()
         QTest::qWait(50);
         QVERIFY(!seen.shown);
     }
-    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(!windowOf<ScoresDialogBox>());
 }
 
 void TestIdentification::nextGameStartsWithEmptyBoxes()
@@ -297,7 +297,7 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
         QVERIFY(store.AppendScore(QStringLiteral("Avant"), QStringLiteral("Moi"), 90, 20, 10));
     }
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QPointer<ScoresDialogBox> viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
 
     EndedGame game(120, 30, 16);
@@ -321,7 +321,7 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
     QVERIFY(!blockedByViewer);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(viewer);
-    QCOMPARE(ScoresDialogBox::instance(), viewer.data());
+    QCOMPARE(windowOf<ScoresDialogBox>(), viewer.data());
     QVERIFY(viewer->isVisible());
     QVERIFY(!viewer->isModal());
     QCOMPARE(rowOf(viewer, 0), (QStringList{"2", "Durand", "", "120", "30*16"}));

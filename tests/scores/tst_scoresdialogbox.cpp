@@ -1,6 +1,7 @@
 #include "scorefixture.h"
 
 #include "support/scripted.h"
+#include "support/windows.h"
 #include "platform/twips.h"
 #include "scores/recordbar.h"
 #include "scores/scoresdialogbox.h"
@@ -87,17 +88,17 @@ void TestScoresDialogBox::init()
 void TestScoresDialogBox::cleanup()
 {
     m_scene.scope.reset();
-    if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
+    if (ScoresDialogBox *viewer = windowOf<ScoresDialogBox>())
         viewer->close();
     flushDeletes();
-    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(!windowOf<ScoresDialogBox>());
     m_scene.tearDown();
 }
 
 void TestScoresDialogBox::windowAndControls()
 {
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     if (twips::perPixel(viewer) != 15.0)
         QSKIP("pixel positions below are those of a 96 dpi screen");
@@ -168,7 +169,7 @@ void TestScoresDialogBox::listsTheTableBestFirst()
         append(QStringLiteral("L'Ours"), score);
 
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->MaGrille->horizontalHeader()->count(), 5);
@@ -184,11 +185,11 @@ void TestScoresDialogBox::consultTwiceKeepsOneViewer()
 {
     append(QStringLiteral("A"), 10);
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *first = ScoresDialogBox::instance();
+    ScoresDialogBox *first = windowOf<ScoresDialogBox>();
     QVERIFY(first);
     append(QStringLiteral("B"), 20);
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    QCOMPARE(ScoresDialogBox::instance(), first);
+    QCOMPARE(windowOf<ScoresDialogBox>(), first);
     QCOMPARE(shownScores(first), (QList<qint64>{20, 10}));  // listed again by the second call
 
     int viewers = 0;
@@ -199,10 +200,10 @@ void TestScoresDialogBox::consultTwiceKeepsOneViewer()
     // Closed, it is gone; the next display is a new viewer.
     first->close();
     flushDeletes();
-    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(!windowOf<ScoresDialogBox>());
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    QVERIFY(ScoresDialogBox::instance());
-    QCOMPARE(shownScores(ScoresDialogBox::instance()), (QList<qint64>{20, 10}));
+    QVERIFY(windowOf<ScoresDialogBox>());
+    QCOMPARE(shownScores(windowOf<ScoresDialogBox>()), (QList<qint64>{20, 10}));
 }
 
 void TestScoresDialogBox::resetButtonEmptiesAndCloses()
@@ -211,17 +212,17 @@ void TestScoresDialogBox::resetButtonEmptiesAndCloses()
     append(QStringLiteral("B"), 20);
     ScriptedMessageBoxes boxes;
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
     QVERIFY(storedRows(m_scene.work->file()).isEmpty());
     flushDeletes();
-    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(!windowOf<ScoresDialogBox>());
     QVERIFY(boxes.shown.isEmpty());  // no question asked
 
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    QVERIFY(ScoresDialogBox::instance());
-    QCOMPARE(shownScores(ScoresDialogBox::instance()), QList<qint64>{});
+    QVERIFY(windowOf<ScoresDialogBox>());
+    QCOMPARE(shownScores(windowOf<ScoresDialogBox>()), QList<qint64>{});
 }
 
 void TestScoresDialogBox::menuReset_data()
@@ -237,13 +238,13 @@ void TestScoresDialogBox::menuReset()
     append(QStringLiteral("A"), 10);
     if (viewerOpen) {
         ScoresDialogBox::showModeless(m_scene.owner.get());
-        QVERIFY(ScoresDialogBox::instance());
+        QVERIFY(windowOf<ScoresDialogBox>());
     }
     ScriptedMessageBoxes boxes;
     ScoresDialogBox::resetScores(m_scene.owner.get());
     flushDeletes();
     QVERIFY(storedRows(m_scene.work->file()).isEmpty());
-    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(!windowOf<ScoresDialogBox>());
     QVERIFY(boxes.shown.isEmpty());
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!(w->isVisible() && w != m_scene.owner.get()));
@@ -275,7 +276,7 @@ void TestScoresDialogBox::keys()
 
     append(QStringLiteral("A"), 10);
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QPointer<ScoresDialogBox> viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
     QWidget *target = viewer->findChild<QWidget *>(focus);
@@ -304,7 +305,7 @@ void TestScoresDialogBox::listsAgainWhenUncoveredOrActivated()
     QFETCH(QString, trigger);
     append(QStringLiteral("A"), 10);
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
     QTest::qWait(50);
@@ -343,7 +344,7 @@ void TestScoresDialogBox::navigationBarMovesTheCurrentRow()
     for (int score : {30, 20, 10})
         append(QStringLiteral("N"), score);
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     RecordBar *bar = viewer->Source;
     QCOMPARE(viewer->MaGrille->currentIndex().row(), 0);
@@ -378,10 +379,10 @@ void TestScoresDialogBox::unusableFileIsReported()
 
     ScriptedMessageBoxes boxes;
     bool viewerOpened = false;
-    whenReady(m_scene.scope.get(), [] { return ScoresDialogBox::instance() != nullptr; },
+    whenReady(m_scene.scope.get(), [] { return windowOf<ScoresDialogBox>() != nullptr; },
               [&] {
                   viewerOpened = true;
-                  ScoresDialogBox::instance()->close();
+                  windowOf<ScoresDialogBox>()->close();
               },
               1000, false);
     if (entry == "consult")
@@ -394,7 +395,7 @@ void TestScoresDialogBox::unusableFileIsReported()
     // A modal viewer would have held the call until the watch closed it; a
     // modeless one would be open now.
     QVERIFY(!viewerOpened);
-    QVERIFY(!ScoresDialogBox::instance());
+    QVERIFY(!windowOf<ScoresDialogBox>());
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
     QCOMPARE(boxes.shown[0].parent, m_scene.owner.get());
@@ -407,7 +408,7 @@ void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
 {
     append(QStringLiteral("A"), 10);
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QPointer<ScoresDialogBox> viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
 
@@ -439,9 +440,9 @@ void TestScoresDialogBox::modalViewerAfterScore()
     append(QStringLiteral("A"), 10);
     append(QStringLiteral("B"), 57);
     bool checked = false;
-    whenReady(m_scene.scope.get(), [] { return ScoresDialogBox::instance() && ScoresDialogBox::instance()->isVisible(); },
+    whenReady(m_scene.scope.get(), [] { return windowOf<ScoresDialogBox>() && windowOf<ScoresDialogBox>()->isVisible(); },
               [&] {
-                  ScoresDialogBox *viewer = ScoresDialogBox::instance();
+                  ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
                   checked = viewer->isModal() && QApplication::activeModalWidget() == viewer
                             && viewer->parentWidget() == m_scene.owner.get()
                             && shownScores(viewer) == QList<qint64>{57, 10};
@@ -449,14 +450,14 @@ void TestScoresDialogBox::modalViewerAfterScore()
               });
     ScoresDialogBox::showModal(m_scene.owner.get());
     QVERIFY(checked);
-    QVERIFY(!ScoresDialogBox::instance());  // deleted when it closed
+    QVERIFY(!windowOf<ScoresDialogBox>());  // deleted when it closed
 }
 
 void TestScoresDialogBox::modalRequestWhileOpenWithoutModality()
 {
     append(QStringLiteral("A"), 10);
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     append(QStringLiteral("B"), 20);
 
@@ -470,7 +471,7 @@ void TestScoresDialogBox::modalRequestWhileOpenWithoutModality()
     ScoresDialogBox::showModal(m_scene.owner.get());  // returns at once
     QVERIFY(!blocked);
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(ScoresDialogBox::instance(), viewer);
+    QCOMPARE(windowOf<ScoresDialogBox>(), viewer);
     QVERIFY(!viewer->isModal());
     QCOMPARE(shownScores(viewer), (QList<qint64>{20, 10}));
 }
@@ -482,7 +483,7 @@ void TestScoresDialogBox::keepsTheProgramRunningAfterTheMainWindowCloses()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     ScoresDialogBox::showModeless(&main);
-    QPointer<ScoresDialogBox> viewer = ScoresDialogBox::instance();
+    QPointer<ScoresDialogBox> viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
 
     int lastWindowClosed = 0;
@@ -527,7 +528,7 @@ void TestScoresDialogBox::largeTableListsQuickly()
     QElapsedTimer clock;
     clock.start();
     ScoresDialogBox::showModeless(m_scene.owner.get());
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     const qint64 opening = clock.restart();

@@ -792,7 +792,7 @@ void tst_VorandelForm::endWithScoreAsksForNames()
     QCoreApplication::processEvents();
     QCOMPARE(asked, opened != 0);
     QVERIFY(!windowOf<Identification>());
-    QVERIFY(!ScoresDialogBox::instance());   // declined: no viewer either
+    QVERIFY(!windowOf<ScoresDialogBox>());   // declined: no viewer either
     QVERIFY(!QFile::exists(dir.file()));  // nothing stored
     QVERIFY(m_form->NouvelleMenuItem->isEnabled());
 }

@@ -16,6 +16,7 @@
 #include "field/minefield.h"
 #include "support/recordingfield.h"
 #include "support/scripted.h"
+#include "support/windows.h"
 #include "platform/twips.h"
 #include "scores/scoresdialogbox.h"
 #include "scores/scorestore.h"
@@ -541,7 +542,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        ScoresDialogBox *viewer = ScoresDialogBox::instance();
+        ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
         if (!viewer)
             return false;
         for (QObject *o = watched; o; o = o->parent()) {
@@ -566,7 +567,7 @@ double showViewer(int expectedRows)
     QElapsedTimer timer;
     timer.start();
     ScoresDialogBox::showModeless(nullptr);
-    if (!ScoresDialogBox::instance())
+    if (!windowOf<ScoresDialogBox>())
         fatal(QStringLiteral("the score viewer did not open"));
     processUntil([&] { return watch.gridPaintsWithRows > 0; }, "the score grid's first paint");
     for (int pass = 0;; ++pass) {
@@ -578,13 +579,13 @@ double showViewer(int expectedRows)
             fatal(QStringLiteral("the score viewer never settled"));
     }
     const double ms = msSince(timer);
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     const int shown = viewer->MaGrille->model()->rowCount();
     if (shown != expectedRows)
         fatal(QStringLiteral("the viewer lists %1 rows, the table holds %2").arg(shown).arg(expectedRows));
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    processUntil([] { return ScoresDialogBox::instance() == nullptr; }, "the viewer to close");
+    processUntil([] { return windowOf<ScoresDialogBox>() == nullptr; }, "the viewer to close");
     return ms;
 }
 
