@@ -5,6 +5,7 @@
 
 #include "support/scripted.h"
 
+#include <QFileInfo>
 #include <QtTest>
 #include <QSet>
 #include <random>
@@ -22,6 +23,7 @@ private slots:
     void pageBounds();
     void reloadSeesChanges();
     void failedListingLeavesModelEmpty();
+    void listingBusyWithAnotherCopyKeepsWhatItShowed();
 };
 
 void tst_ScoresModel::pagesMakeTheWholeListing_data()
@@ -151,6 +153,37 @@ void tst_ScoresModel::failedListingLeavesModelEmpty()
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(model.errorMessage().contains(QStringLiteral("Vorandel.mdb")));
     QCOMPARE(scorefixture::bytesOf(dir.file()), QByteArray("ceci n'est pas une base"));
+}
+
+// Another copy of the game holds the file: the listing gives up after a
+// moment, says so, and the rows it showed before stay on show; a journal
+// that a live writer holds is no journal to play back.
+void tst_ScoresModel::listingBusyWithAnotherCopyKeepsWhatItShowed()
+{
+    scorefixture::WorkDir dir;
+    scorefixture::makeScoreFile(dir.file(), {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")},
+                                             {QStringLiteral("Martin"), QStringLiteral("Paul"), 30, QStringLiteral("40*25")}});
+    ScoresModel model;
+    QVERIFY(model.reload());
+    QCOMPARE(model.rowCount(), 2);
+
+    scorefixture::Db writer(dir.file());
+    QVERIFY(writer.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QVERIFY(writer.exec(QStringLiteral("DELETE FROM Scores")));
+    QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("Vorandel.mdb-journal"))));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QVERIFY(!model.reload());
+        QVERIFY2(model.errorMessage().endsWith(QStringLiteral(" : il est utilisé par un autre programme.")),
+                 qPrintable(model.errorMessage()));
+        QVERIFY(!model.errorMessage().contains(QStringLiteral("locked")));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("Martin"));
+    }
+    // The writer's change stands, to be committed by it alone.
+    QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("Vorandel.mdb-journal"))));
+    QVERIFY(writer.exec(QStringLiteral("ROLLBACK")));
+    QVERIFY(model.reload());
+    QCOMPARE(model.rowCount(), 2);
 }
 
 QTEST_MAIN(tst_ScoresModel)

@@ -48,6 +48,9 @@
 #include <random>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #ifndef VORANDEL_BENCH_SOURCE_DIR
 #define VORANDEL_BENCH_SOURCE_DIR "."
 #endif
@@ -602,6 +605,41 @@ double appendOne(const QDir &dir, int rows)
     return ms;
 }
 
+// One row appended without the store: a connection of its own, the INSERT
+// committed in the rollback-journal mode with every sync (FULL), and the
+// folder synced after the journal's removal, as the store does.
+double durableInsert(const QDir &dir, int rows)
+{
+    const QString name = QStringLiteral("vorandel-bench-durable");
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dir.filePath(ScoreStore::FileName));
+        if (!db.open())
+            fatal(db.lastError().text());
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL;")))
+            fatal(query.lastError().text());
+        query.prepare(QStringLiteral("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES (?,?,?,?);"));
+        query.addBindValue(QStringLiteral("L'Ours"));
+        query.addBindValue(QStringLiteral("Petit"));
+        query.addBindValue(57);
+        query.addBindValue(QStringLiteral("20*10"));
+        if (!query.exec())
+            fatal(query.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0)
+        fatal(QStringLiteral("the folder could not be synced"));
+    ::close(folder);
+    const double ms = msSince(timer);
+    trimScores(dir, rows);
+    return ms;
+}
+
 void scoreTable(int rounds)
 {
     constexpr int Large = 100000;
@@ -653,6 +691,18 @@ void scoreTable(int rounds)
         rounds, [&] { return appendOne(large, Large); }, [&] { return appendOne(small, Small); }, a, b);
     report({QStringLiteral("4b. AppendScore"), QStringLiteral("table of 100000 rows"),
             QStringLiteral("table of 10 rows"), median(a), median(b), QStringLiteral("ms"), 1.5});
+
+    // The store's checks and its care for the disk against the plainest append
+    // that is just as durable: one connection, one INSERT committed with the
+    // file and its journal synced, then the folder synced for the journal's
+    // removal.
+    a.clear();
+    b.clear();
+    alternate(
+        rounds, [&] { return appendOne(small, Small); }, [&] { return durableInsert(small, Small); }, a, b);
+    report({QStringLiteral("4c. AppendScore against a bare INSERT just as durable"), QStringLiteral("AppendScore"),
+            QStringLiteral("INSERT, synchronous=FULL, folder fsync"), median(a), median(b), QStringLiteral("ms"),
+            1.5});
     QDir::setCurrent(previous);
 }
 
