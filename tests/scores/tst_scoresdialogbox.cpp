@@ -429,6 +429,11 @@ void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
     QCOMPARE(boxes.shown.size(), 1);  // one message for one failure
     QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("Les scores n'ont pas pu être effacés")),
              qPrintable(boxes.shown[0].text));
+    // The French reason in the text; the engine's own words only in the details.
+    QVERIFY2(boxes.shown[0].text.endsWith(QStringLiteral(" : il est utilisé par un autre programme.")),
+             qPrintable(boxes.shown[0].text));
+    QVERIFY2(boxes.shown[0].details.contains(QStringLiteral("database is locked")), qPrintable(boxes.shown[0].details));
+    QVERIFY(!boxes.shown[0].text.contains(QStringLiteral("database")));
     QCOMPARE(storedRows(m_scene.work->file()).size(), 1);
 
     viewer->activateWindow();
