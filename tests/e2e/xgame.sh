@@ -30,8 +30,8 @@ leave_lost_game() {
 }
 
 # Plays main window $1 until the game asks for the player's name, then
-# records the score under the name $2 and closes the score viewer that
-# follows. A game ends with a score when a cell was opened: opened by a
+# records the score under the name $2; the score viewer that follows is left
+# open (close it with close_viewer). A game ends with a score when a cell was opened: opened by a
 # click, and ended there with "Finir la partie", or lost on a later click.
 record_score() {
   local win="$1" name="$2" n
@@ -52,9 +52,11 @@ record_score() {
   [ -n "$ident" ] || return 1
   xdotool windowfocus --sync "$ident" type --delay 20 "$name"
   press "$ident" Return
-  wait_windows 'Affichage des scores' 1 || return 1
-  press "$(windows 'Affichage des scores' | head -1)" Return
+  wait_windows 'Affichage des scores' 1
 }
+
+# Closes the score viewer through its OK button, which has the focus.
+close_viewer() { press "$(windows 'Affichage des scores' | head -1)" Return; }
 
 # Quits through Ctrl+Q and the confirmation of main window $1.
 quit_game() {

@@ -160,9 +160,17 @@ sleep 0.5
 # Missing tiles would be reported in a message box titled like the game.
 [ "$(windows Vorandel | wc -l)" -eq 1 ] || fail "le jeu signale un problème au démarrage"
 win="$(windows Vorandel | head -1)"
-xwd -root -silent >"$out/installed-game.xwd"
-if command -v convert >/dev/null; then convert xwd:"$out/installed-game.xwd" "$out/installed-game.png"; fi
+# Pictures of the game and of its score table, to look at (as PNG when
+# imagemagick is there).
+shot() {
+  xwd -root -silent >"$out/$1.xwd"
+  if command -v convert >/dev/null; then convert xwd:"$out/$1.xwd" "$out/$1.png"; fi
+}
+shot installed-game
 record_score "$win" "Paquet" || fail "pas de score enregistré"
+sleep 0.3
+shot installed-scores
+close_viewer
 scores="$home/.local/share/vorandel/Vorandel.mdb"
 [ -f "$scores" ] || fail "pas de fichier des scores dans le dossier de données"
 [ ! -e "$tmp/elsewhere/Vorandel.mdb" ] || fail "fichier des scores créé dans le dossier de lancement"
