@@ -301,6 +301,12 @@ void MineField::RevealAround(Single &column, Single &row)
             continue;
         const Integer c = static_cast<Integer>(nc);
         const Integer r = static_cast<Integer>(nr);
+        // Most simulated releases of an opening fall on a cell already open:
+        // they only beep, as resolveRelease would, without the call.
+        if (Area[c][r] == CellOpen) {
+            soundBeep();
+            continue;
+        }
         if (resolveRelease(LeftButton, c, r))
             work.push_back({c, r, 0});
     }

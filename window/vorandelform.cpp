@@ -90,6 +90,8 @@ void VorandelForm::buildMenus()
     AProposMenuItem = entry(AideMenu, "AProposMenuItem", QStringLiteral("&A propos du vorandel"), QKeySequence(Qt::CTRL | Qt::Key_A));
 
     connect(NouvelleMenuItem, &QAction::triggered, this, [this] { NewGame(); });
+    m_gameInProgress = !NouvelleMenuItem->isEnabled();
+    connect(NouvelleMenuItem, &QAction::enabledChanged, this, [this](bool enabled) { m_gameInProgress = !enabled; });
     connect(FinirMenuItem, &QAction::triggered, this, [this] { EndGame(); });
     connect(TailleMenuItem, &QAction::triggered, this, [this] { showSizeDialog(); });
     connect(QuitterMenuItem, &QAction::triggered, this, [this] { close(); });
@@ -270,7 +272,7 @@ void VorandelForm::closeEvent(QCloseEvent *event)
 
 bool VorandelForm::gameInProgress() const
 {
-    return !NouvelleMenuItem->isEnabled();
+    return m_gameInProgress;
 }
 
 void VorandelForm::repaintWindow()

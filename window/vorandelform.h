@@ -95,4 +95,7 @@ private:
     TileSet m_tiles;
     BoardArea *m_board = nullptr;
     BoardPane *m_pane = nullptr;
+    // Mirrors "Nouvelle partie" being disabled, the menu state that tells a
+    // game is in progress: the rules ask once per simulated release.
+    bool m_gameInProgress = false;
 };

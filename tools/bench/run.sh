@@ -14,4 +14,6 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${VORANDEL_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target vorandel_bench >/dev/null
-QT_QPA_PLATFORM=offscreen exec "$root/tests/e2e/run-under-xvfb.sh" "$build/tools/bench/vorandel_bench" "$root" "$@"
+# The board and window figures are taken on a 1280 x 1024 screen, where a
+# 100 x 100 board scrolls in a window of the screen's size.
+QT_QPA_PLATFORM="offscreen:configfile=$root/tools/bench/screen-1280x1024.json" exec "$root/tests/e2e/run-under-xvfb.sh" "$build/tools/bench/vorandel_bench" "$root" "$@"
