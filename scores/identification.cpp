@@ -4,6 +4,7 @@
 #include "scorestore.h"
 
 #include "field/minefield.h"
+#include "platform/captionfit.h"
 #include "platform/messagebox.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <limits>
 
 Identification::Identification(QWidget *owner, const MineField &game)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -59,9 +58,12 @@ Identification::Identification(QWidget *owner, const MineField &game)
     nomTA->setAccessibleName(Label3->text());
     prenomTA->setAccessibleName(Label4->text());
 
-    // Names of any length are accepted; QLineEdit would stop at 32767.
-    for (QLineEdit *box : {nomTA, prenomTA})
-        box->setMaxLength(std::numeric_limits<int>::max());
+    // A name is at most MaxNameLength characters, as a text column of the
+    // score file holds: a longer paste is cut before the box lays it out.
+    for (QLineEdit *box : {nomTA, prenomTA}) {
+        box->setMaxLength(MaxNameLength);
+        connect(box, &QLineEdit::textChanged, box, [box] { dropHalfCharacters(box); });
+    }
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -72,6 +74,10 @@ Identification::Identification(QWidget *owner, const MineField &game)
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(twips::rect(4440, 720, 1215, 375, tpp));
 
+    // Every caption shows whole, clear of its box, in whatever font.
+    fitCaptions(this, {Label3, Label4}, nomTA->x(), twips::toPixels(120, tpp), {nomTA, prenomTA, OKButton, CancelButton},
+                {Frame1});
+
     Frame1->setFocusPolicy(Qt::NoFocus);
     setTabOrder(nomTA, prenomTA);
     setTabOrder(prenomTA, OKButton);
@@ -81,6 +87,32 @@ Identification::Identification(QWidget *owner, const MineField &game)
 
     connect(OKButton, &QPushButton::clicked, this, &Identification::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &Identification::CancelButton_Click);
+}
+
+void Identification::dropHalfCharacters(QLineEdit *box)
+{
+    // The box cuts a long insertion at its length, in UTF-16 units, even
+    // between the two halves of a character outside the basic plane; such a
+    // half is no character and is removed, the cursor kept in place.
+    const QString text = box->text();
+    QString whole;
+    whole.reserve(text.size());
+    int cursor = box->cursorPosition();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        const bool pairStart = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pairEnd = ch.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+        if (ch.isSurrogate() && !pairStart && !pairEnd) {
+            if (i < box->cursorPosition())
+                --cursor;
+            continue;
+        }
+        whole.append(ch);
+    }
+    if (whole.size() == text.size())
+        return;
+    box->setText(whole);
+    box->setCursorPosition(cursor);
 }
 
 void Identification::run(QWidget *owner, const MineField &game)

@@ -19,6 +19,10 @@ public:
     // Returns once the dialog, and any viewer it opened, have closed.
     static void run(QWidget *owner, const MineField &game);
 
+    // The longest name each box takes, in characters (UTF-16 units): the
+    // longest text a text column of the score file holds.
+    static constexpr int MaxNameLength = 255;
+
     QGroupBox *Frame1;
     QLabel *Label3;
     QLabel *Label4;
@@ -35,6 +39,8 @@ private:
 
     void OKButton_Click();
     void CancelButton_Click();
+    // Removes what a cut at the length limit left of a split character.
+    static void dropHalfCharacters(QLineEdit *box);
 
     const MineField &m_game;
 };

@@ -8,6 +8,26 @@ ScoresModel::ScoresModel(QObject *parent) : QAbstractTableModel(parent)
 {
 }
 
+QString ScoresModel::shownText(const QString &text)
+{
+    if (text.size() <= ShownLength)
+        return text;
+    qsizetype cut = ShownLength;
+    if (text.at(cut - 1).isHighSurrogate())  // never half a character
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+QList<ScoreRow> ScoresModel::shown(QList<ScoreRow> rows)
+{
+    for (ScoreRow &row : rows) {
+        row.Nom = shownText(row.Nom);
+        row.Prenom = shownText(row.Prenom);
+        row.Niveau = shownText(row.Niveau);
+    }
+    return rows;
+}
+
 bool ScoresModel::reload()
 {
     ScoreStore store;
@@ -29,7 +49,7 @@ bool ScoresModel::reload()
     m_pages.clear();
     m_count = count;
     if (count > 0)
-        m_pages.insert(0, first);
+        m_pages.insert(0, shown(first));
     endResetModel();
     return true;
 }
@@ -46,7 +66,7 @@ const QList<ScoreRow> &ScoresModel::page(int number) const
     // stays empty until the next listing.
     ScoreStore store;
     store.setBusyTimeout(PageBusyTimeout);
-    return *m_pages.insert(number, store.ListScoresPage(number * PageSize, PageSize));
+    return *m_pages.insert(number, shown(store.ListScoresPage(number * PageSize, PageSize)));
 }
 
 int ScoresModel::rowCount(const QModelIndex &parent) const

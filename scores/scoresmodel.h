@@ -21,6 +21,12 @@ public:
     // a listing has got the file.
     static constexpr int ListingBusyTimeout = 250;
 
+    // The most of a stored text that a cell shows, in characters: a text
+    // written by another program may be megabytes long, and laying it out
+    // would hold up the window. A longer text shows this much and "…".
+    static constexpr int ShownLength = 255;
+    static QString shownText(const QString &text);
+
     // The model reads the score table of the working directory.
     explicit ScoresModel(QObject *parent = nullptr);
 
@@ -38,6 +44,8 @@ public:
 
 private:
     const QList<ScoreRow> &page(int number) const;
+    // The rows as kept for display: their texts cut to ShownLength.
+    static QList<ScoreRow> shown(QList<ScoreRow> rows);
 
     int m_count = 0;
     QString m_error;

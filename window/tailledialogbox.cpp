@@ -2,6 +2,7 @@
 
 #include "vorandelform.h"
 
+#include "platform/captionfit.h"
 #include "platform/messagebox.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
@@ -63,13 +64,9 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(twips::rect(4680, 840, 1215, 375, tpp));
 
-    // A label may take the room up to its text box, so that its caption
-    // shows whole in fonts wider than the one the layout was made for.
-    for (QLabel *label : {Label1, Label2}) {
-        const int room = WidthTextBox->x() - label->x() - 2;
-        if (label->sizeHint().width() > label->width())
-            label->resize(qMin(label->sizeHint().width(), room), label->height());
-    }
+    // Every caption shows whole, clear of its box, in whatever font.
+    fitCaptions(this, {Label1, Label2}, WidthTextBox->mapTo(this, QPoint(0, 0)).x(), twips::toPixels(120, tpp),
+                {WidthTextBox, HeightTextBox, OKButton, CancelButton}, {Frame1});
 
     // Each box is announced by assistive technology with its own label
     // (a label names the box it is the buddy of, in the same frame), not

@@ -138,6 +138,22 @@ inline void makeScoreFile(const QString &path, const QList<QVariantList> &rows =
     QVERIFY(db.db().commit());
 }
 
+// A text of `size` UTF-16 units, of names, quotes, accents and characters
+// outside the basic plane, as a name pasted or written by another program
+// could be.
+inline QString longText(qsizetype size)
+{
+    const QString piece = QStringLiteral("Lefèvre-Œuvray '\";--😀 ");
+    QString text;
+    text.reserve(size + piece.size());
+    while (text.size() < size)
+        text += piece;
+    text.truncate(size);
+    if (text.back().isHighSurrogate())
+        text.back() = QLatin1Char('x');
+    return text;
+}
+
 // Calls action once condition holds, looking every few milliseconds from the
 // event loop (so also from inside a modal dialog's loop). Gives up after a
 // while, so that a test that went wrong fails instead of hanging. The watch

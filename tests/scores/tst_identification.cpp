@@ -1,5 +1,6 @@
 #include "scorefixture.h"
 
+#include "support/captions.h"
 #include "support/recordingfield.h"
 #include "support/scripted.h"
 #include "support/windows.h"
@@ -83,6 +84,10 @@ private slots:
     void init();
     void cleanup();
     void windowAndControls();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
+    void namesStopAtTheLongestStored_data();
+    void namesStopAtTheLongestStored();
     void endings_data();
     void endings();
     void nextGameStartsWithEmptyBoxes();
@@ -124,16 +129,6 @@ void TestIdentification::windowAndControls()
             QVERIFY(flags & Qt::WindowCloseButtonHint);
             QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
             QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-            if (twips::perPixel(dialog) == 15.0) {
-                QCOMPARE(dialog->size(), QSize(402, 88));
-                QCOMPARE(dialog->Frame1->geometry(), QRect(8, 0, 385, 81));
-                QCOMPARE(dialog->Label3->geometry(), QRect(16, 24, 97, 17));
-                QCOMPARE(dialog->Label4->geometry(), QRect(16, 56, 113, 17));
-                QCOMPARE(dialog->nomTA->geometry(), QRect(136, 16, 153, 25));
-                QCOMPARE(dialog->prenomTA->geometry(), QRect(136, 48, 153, 25));
-                QCOMPARE(dialog->OKButton->geometry(), QRect(296, 16, 81, 25));
-                QCOMPARE(dialog->CancelButton->geometry(), QRect(296, 48, 81, 25));
-            }
             QCOMPARE(dialog->Frame1->title(), QStringLiteral("Identification"));
             QCOMPARE(dialog->Label3->parentWidget(), dialog->Frame1);
             QCOMPARE(dialog->Label4->parentWidget(), dialog->Frame1);
@@ -149,8 +144,8 @@ void TestIdentification::windowAndControls()
             QVERIFY(!dialog->CancelButton->isDefault());
             QVERIFY(dialog->nomTA->text().isEmpty());
             QVERIFY(dialog->prenomTA->text().isEmpty());
-            QVERIFY(dialog->nomTA->maxLength() > 100000);
-            QVERIFY(dialog->prenomTA->maxLength() > 100000);
+            QCOMPARE(dialog->nomTA->maxLength(), 255);
+            QCOMPARE(dialog->prenomTA->maxLength(), 255);
             QCOMPARE(dialog->focusWidget(), dialog->nomTA);
             QCOMPARE(tabChain(dialog), (QList<QWidget *>{dialog->nomTA, dialog->prenomTA, dialog->OKButton,
                                                          dialog->CancelButton}));
@@ -160,6 +155,109 @@ void TestIdentification::windowAndControls()
     });
     Identification::run(m_scene.owner.get(), game);
     QVERIFY(looked);
+}
+
+void TestIdentification::captionsShowWhole_data()
+{
+    QTest::addColumn<int>("pointSize");  // 0: the system's font
+    QTest::addColumn<bool>("asDesigned");
+    QTest::newRow("the system's font") << 0 << false;
+    QTest::newRow("a font the design was made for keeps the designed places") << 6 << true;
+    QTest::newRow("a larger desktop font") << 11 << false;
+}
+
+// Run at scale 1, and again at scale 2 by a test of its own.
+void TestIdentification::captionsShowWhole()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, asDesigned);
+    const QFont systemFont = QApplication::font();
+    if (pointSize > 0) {
+        QFont font = systemFont;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    EndedGame game(5, 20, 10);
+    QString fault = QStringLiteral("not looked at");
+    QRect nom, prenom, ok, cancel;
+    QSize size;
+    double tpp = 0;
+    whenReady(m_scene.scope.get(), isOpen, [&] {
+        Identification *dialog = windowOf<Identification>();
+        fault = captionFault(dialog, {{dialog->Label3, dialog->nomTA}, {dialog->Label4, dialog->prenomTA}},
+                             {dialog->nomTA, dialog->prenomTA, dialog->OKButton, dialog->CancelButton});
+        nom = dialog->nomTA->geometry();
+        prenom = dialog->prenomTA->geometry();
+        ok = dialog->OKButton->geometry();
+        cancel = dialog->CancelButton->geometry();
+        size = dialog->size();
+        tpp = twips::perPixel(dialog);
+        dialog->CancelButton->click();
+    });
+    Identification::run(m_scene.owner.get(), game);
+    QApplication::setFont(systemFont);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The boxes and buttons keep their designed sizes and rows; only how far
+    // right they sit follows the captions.
+    QCOMPARE(nom.size(), twips::size(2295, 375, tpp));
+    QCOMPARE(ok.size(), twips::size(1215, 375, tpp));
+    QCOMPARE(prenom.x(), nom.x());
+    QCOMPARE(cancel.x(), ok.x());
+    QCOMPARE(nom.y(), twips::toPixels(240, tpp));
+    QCOMPARE(prenom.y(), twips::toPixels(720, tpp));
+    QCOMPARE(ok.x() - nom.right(), twips::toPixels(4440, tpp) - twips::rect(2040, 0, 2295, 0, tpp).right());
+    if (asDesigned) {
+        QCOMPARE(size, twips::size(6030, 1320, tpp));
+        QCOMPARE(nom, twips::rect(2040, 240, 2295, 375, tpp));
+        QCOMPARE(cancel, twips::rect(4440, 720, 1215, 375, tpp));
+    }
+}
+
+void TestIdentification::namesStopAtTheLongestStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("cursor");  // where the text goes in an empty box; -1: pasted over "ab"
+    QTest::addColumn<QString>("kept");
+
+    const QString a254(254, QLatin1Char('a'));
+    const QString smile = QStringLiteral("😀");
+    QTest::newRow("a megabyte pasted keeps the first 255 characters")
+        << QString(1 << 20, QLatin1Char('x')) << 0 << QString(255, QLatin1Char('x'));
+    QTest::newRow("255 characters go in whole") << QString(255, QLatin1Char('y')) << 0 << QString(255, QLatin1Char('y'));
+    QTest::newRow("a character cut in two at the limit is left out") << a254 + smile << 0 << a254;
+    QTest::newRow("a character that fits whole stays") << QString(253, QLatin1Char('a')) + smile << 0
+                                                       << QString(253, QLatin1Char('a')) + smile;
+    QTest::newRow("a cut inside the text leaves no half character")
+        << QString(252, QLatin1Char('c')) + smile + smile << -1 << QStringLiteral("a") + QString(252, QLatin1Char('c')) + QStringLiteral("b");
+}
+
+void TestIdentification::namesStopAtTheLongestStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, cursor);
+    QFETCH(QString, kept);
+
+    EndedGame game(5, 20, 10);
+    QString nom, prenom;
+    int cursorAfter = -1;
+    whenReady(m_scene.scope.get(), isOpen, [&] {
+        Identification *dialog = windowOf<Identification>();
+        for (QLineEdit *box : {dialog->nomTA, dialog->prenomTA}) {
+            if (cursor < 0) {
+                box->setText(QStringLiteral("ab"));
+                box->setCursorPosition(1);
+            }
+            box->insert(typed);  // as a paste puts it in
+        }
+        nom = dialog->nomTA->text();
+        prenom = dialog->prenomTA->text();
+        cursorAfter = dialog->prenomTA->cursorPosition();
+        dialog->CancelButton->click();
+    });
+    Identification::run(m_scene.owner.get(), game);
+    QCOMPARE(nom, kept);
+    QCOMPARE(prenom, kept);
+    QCOMPARE(cursorAfter, cursor < 0 ? kept.size() - 1 : kept.size());
 }
 
 void TestIdentification::endings_data()

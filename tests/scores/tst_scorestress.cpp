@@ -5,6 +5,7 @@
 #include "scorefixture.h"
 
 #include "support/scripted.h"
+#include "scores/scoresmodel.h"
 #include "scores/scorestore.h"
 #include "platform/workingfolder.h"
 
@@ -143,6 +144,8 @@ private slots:
     void staleTemporaryFilesAreRemoved();
     void everyChangeReachesTheDiskBeforeItIsDone_data();
     void everyChangeReachesTheDiskBeforeItIsDone();
+    void storedTextsOfAnyLengthShowBounded_data();
+    void storedTextsOfAnyLengthShowBounded();
 };
 
 void TestScoreStress::manyProcessesAppendingAtOnceLoseNothing()
@@ -479,11 +482,7 @@ void TestScoreStress::namesComeBackAsTyped_data()
     QTest::newRow("combining marks") << QStringLiteral("e\u0301") << QStringLiteral("\u00e9");  // kept apart
     QTest::newRow("byte order mark first") << QStringLiteral("\uFEFFDupont") << QStringLiteral("\uFEFF");
     QTest::newRow("controls") << QString::fromUtf16(u"\u0001\u001b[31m\u007f") << QStringLiteral("\uFEFF\u200B");
-    QString mega;
-    mega.reserve(1 << 20);
-    const QString piece = QStringLiteral("Lefèvre-Œuvray '\";--😀 ");
-    while (mega.size() < (1 << 20))
-        mega += piece;
+    const QString mega = longText(1 << 20);
     QTest::newRow("a megabyte") << mega << mega.left(1000) + QChar(0) + mega.right(1000);
 }
 
@@ -706,6 +705,51 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
     QVERIFY2(pending.isEmpty(), qPrintable(QStringLiteral("not synced before the end: ") + pending));
     QCOMPARE(placed, placings);
     QCOMPARE(removed, commits);
+}
+
+void TestScoreStress::storedTextsOfAnyLengthShowBounded_data()
+{
+    QTest::addColumn<int>("column");  // 1 Nom, 2 Prenom, 4 Niveau
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    const QString mega = longText(1 << 20);
+    QTest::newRow("a megabyte family name shows its start")
+        << 1 << mega << mega.left(255) + QStringLiteral("…");
+    const QString tenMega = longText(10 << 20);
+    QTest::newRow("ten megabytes of first name show their start")
+        << 2 << tenMega << tenMega.left(255) + QStringLiteral("…");
+    const QString level = QString(1 << 20, QLatin1Char('9')) + QStringLiteral("*10");
+    QTest::newRow("a megabyte level shows its start") << 4 << level << QString(255, QLatin1Char('9')) + QStringLiteral("…");
+    const QString whole = longText(255);
+    QTest::newRow("255 characters show whole") << 1 << whole << whole;
+    const QString oneMore = QString(255, QLatin1Char('n')) + QLatin1Char('!');
+    QTest::newRow("one more is cut") << 1 << oneMore << QString(255, QLatin1Char('n')) + QStringLiteral("…");
+    QTest::newRow("a character is never cut in two")
+        << 2 << QString(254, QLatin1Char('a')) + QStringLiteral("😀b") << QString(254, QLatin1Char('a')) + QStringLiteral("…");
+}
+
+// A score file written by another program may hold texts of any length; the
+// viewer's listing keeps and shows a bounded start of each, and leaves the
+// file as it is.
+void TestScoreStress::storedTextsOfAnyLengthShowBounded()
+{
+    QFETCH(int, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    WorkDir work;
+    QVariantList row{QStringLiteral("Nom"), QStringLiteral("Prénom"), 7, QStringLiteral("20*10")};
+    row[column == 4 ? 3 : column - 1] = stored;
+    makeScoreFile(work.file(), {row, {QStringLiteral("Court"), QString(), 3, QStringLiteral("20*10")}});
+    const QByteArray before = bytesOf(work.file());
+
+    ScoresModel model;
+    QVERIFY2(model.reload(), qPrintable(model.errorMessage()));
+    QCOMPARE(model.rowCount(), 2);
+    QVERIFY(model.data(model.index(0, column)).toString() == shown);
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("Court"));
+    QCOMPARE(bytesOf(work.file()), before);
 }
 
 QTEST_GUILESS_MAIN(TestScoreStress)

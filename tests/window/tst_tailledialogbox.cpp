@@ -3,6 +3,7 @@
 
 #include "support/boardtext.h"
 #include "support/mainwindowscene.h"
+#include "support/captions.h"
 #include "support/scripted.h"
 #include "platform/twips.h"
 
@@ -24,6 +25,8 @@ private slots:
     void conversion_data();
     void conversion();
     void design();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
     void loadShowsSizeInForce();
     void okApplies_data();
     void okApplies();
@@ -114,19 +117,13 @@ void tst_TailleDialogBox::conversion()
 void tst_TailleDialogBox::design()
 {
     TailleDialogBox dialog(m_form);
-    const double tpp = twips::perPixel(m_form);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Changer la taille de l'aire de jeu"));
-    QCOMPARE(dialog.size(), twips::size(6030, 1365, tpp));
     QCOMPARE(dialog.Frame1->title(), QStringLiteral("Tailles"));
     QCOMPARE(dialog.Label1->text(), QStringLiteral("Veuillez saisir votre largeur"));
     QCOMPARE(dialog.Label2->text(), QStringLiteral("Veuillez saisir votre hauteur"));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("OK"));
     QCOMPARE(dialog.CancelButton->text(), QStringLiteral("Cancel"));
-    QCOMPARE(dialog.OKButton->geometry(), twips::rect(4680, 240, 1215, 375, tpp));
-    QCOMPARE(dialog.CancelButton->geometry(), twips::rect(4680, 840, 1215, 375, tpp));
     QCOMPARE(dialog.WidthTextBox->parentWidget(), dialog.Frame1);
-    QCOMPARE(dialog.WidthTextBox->geometry(), twips::rect(2640, 360, 1575, 285, tpp));
-    QCOMPARE(dialog.HeightTextBox->geometry(), twips::rect(2640, 720, 1575, 285, tpp));
     QVERIFY(dialog.OKButton->isDefault());
     QCOMPARE(dialog.WidthTextBox->maxLength(), 32767);  // the toolkit's largest: no limit of ours
     // Assistive technology announces each box with its own label, not the frame's caption.
@@ -143,6 +140,52 @@ void tst_TailleDialogBox::design()
     }
     QCOMPARE(chain, (QList<QWidget *>{dialog.WidthTextBox, dialog.HeightTextBox, dialog.OKButton, dialog.CancelButton}));
     QCOMPARE(QApplication::focusWidget(), dialog.WidthTextBox);
+}
+
+void tst_TailleDialogBox::captionsShowWhole_data()
+{
+    QTest::addColumn<int>("pointSize");  // 0: the system's font
+    QTest::addColumn<bool>("asDesigned");
+    QTest::newRow("the system's font") << 0 << false;
+    QTest::newRow("a font the design was made for keeps the designed places") << 6 << true;
+    QTest::newRow("a larger desktop font") << 11 << false;
+}
+
+// Run at scale 1, and again at scale 2 by a test of its own.
+void tst_TailleDialogBox::captionsShowWhole()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, asDesigned);
+    const QFont systemFont = QApplication::font();
+    if (pointSize > 0) {
+        QFont font = systemFont;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    auto dialog = std::make_unique<TailleDialogBox>(m_form);
+    QApplication::setFont(systemFont);
+    const double tpp = twips::perPixel(m_form);
+    const QString fault = captionFault(dialog.get(), {{dialog->Label1, dialog->WidthTextBox}, {dialog->Label2, dialog->HeightTextBox}},
+                                       {dialog->Frame1, dialog->OKButton, dialog->CancelButton});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(captionFault(dialog.get(), {}, {dialog->WidthTextBox, dialog->HeightTextBox}).isEmpty(), "a box leaves the window");
+    QVERIFY(dialog->Frame1->contentsRect().contains(dialog->WidthTextBox->geometry()));
+    QVERIFY(dialog->Frame1->contentsRect().contains(dialog->HeightTextBox->geometry()));
+    // The boxes and buttons keep their designed sizes and rows; only how far
+    // right they sit follows the captions.
+    QCOMPARE(dialog->WidthTextBox->size(), twips::size(1575, 285, tpp));
+    QCOMPARE(dialog->HeightTextBox->x(), dialog->WidthTextBox->x());
+    QCOMPARE(dialog->OKButton->size(), twips::size(1215, 375, tpp));
+    QCOMPARE(dialog->CancelButton->x(), dialog->OKButton->x());
+    QCOMPARE(dialog->WidthTextBox->y(), twips::toPixels(360, tpp));
+    QCOMPARE(dialog->HeightTextBox->y(), twips::toPixels(720, tpp));
+    if (asDesigned) {
+        QCOMPARE(dialog->size(), twips::size(6030, 1365, tpp));
+        QCOMPARE(dialog->WidthTextBox->geometry(), twips::rect(2640, 360, 1575, 285, tpp));
+        QCOMPARE(dialog->HeightTextBox->geometry(), twips::rect(2640, 720, 1575, 285, tpp));
+        QCOMPARE(dialog->OKButton->geometry(), twips::rect(4680, 240, 1215, 375, tpp));
+        QCOMPARE(dialog->CancelButton->geometry(), twips::rect(4680, 840, 1215, 375, tpp));
+    }
 }
 
 void tst_TailleDialogBox::loadShowsSizeInForce()
