@@ -12,9 +12,13 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 #include <QWindow>
 
 QPointer<ScoresDialogBox> ScoresDialogBox::s_instance;
@@ -34,6 +38,7 @@ ScoresDialogBox::ScoresDialogBox(QWidget *parent)
     MaGrille->setObjectName(QStringLiteral("MaGrille"));
     MaGrille->setGeometry(twips::rect(120, 120, 4695, 2895, tpp));
     MaGrille->setModel(m_model);
+    MaGrille->viewport()->installEventFilter(this);  // tooltips of the values cut by their column
     MaGrille->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MaGrille->setSelectionBehavior(QAbstractItemView::SelectRows);
     MaGrille->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -159,11 +164,23 @@ void ScoresDialogBox::ResetButton_Click()
 bool ScoresDialogBox::refresh()
 {
     m_listedForDisplay = false;
+    // The player's place: the current row and how far the grid is scrolled.
+    const int row = MaGrille->currentIndex().row();
+    const int top = MaGrille->verticalScrollBar()->value();
+    const int left = MaGrille->horizontalScrollBar()->value();
     const bool ok = m_model->reload();
     m_error = m_model->errorMessage();
-    if (m_model->rowCount() > 0)
-        MaGrille->setCurrentIndex(m_model->index(0, 0));
-    return ok;
+    if (!ok)
+        return false;  // nothing listed anew: the rows and the place stay
+    const int rows = m_model->rowCount();
+    if (rows > 0)
+        MaGrille->setCurrentIndex(m_model->index(row < 0 ? 0 : qMin(row, rows - 1), 0));
+    // The scroll ranges follow the new number of rows now, not at the next
+    // paint, so that the place is kept as far as the rows allow.
+    MaGrille->doItemsLayout();
+    MaGrille->verticalScrollBar()->setValue(top);
+    MaGrille->horizontalScrollBar()->setValue(left);
+    return true;
 }
 
 void ScoresDialogBox::refreshAndReport()
@@ -230,8 +247,30 @@ bool ScoresDialogBox::event(QEvent *event)
     return QDialog::event(event);
 }
 
+bool ScoresDialogBox::isCut(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return false;
+    // The delegate leaves a margin on either side of the text.
+    const int margin = MaGrille->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MaGrille) + 1;
+    const int room = MaGrille->visualRect(index).width() - 2 * margin;
+    return MaGrille->fontMetrics().horizontalAdvance(index.data().toString()) > room;
+}
+
 bool ScoresDialogBox::eventFilter(QObject *watched, QEvent *event)
 {
+    // A value longer than its column (a level of "100*100", a long name)
+    // shows whole in a tooltip; the columns keep their widths.
+    if (watched == MaGrille->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = MaGrille->indexAt(help->pos());
+        if (isCut(index))
+            QToolTip::showText(help->globalPos(), index.data().toString(), MaGrille->viewport(),
+                               MaGrille->visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_watchedWindow->isExposed())
         requestRefresh();
     return QDialog::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QModelIndex;
 class QPushButton;
 class QTableView;
 class QWindow;
@@ -39,10 +40,15 @@ public:
     // emptied the player is told so and the viewer stays open.
     void ResetButton_Click();
 
-    // Runs the listing again and shows it, the current row back on the first
-    // row. Returns false, the rows listed before still shown, when the listing failed;
+    // Runs the listing again and shows it, keeping the player's place: the
+    // current row (the first one at the first listing) and the scroll
+    // position, as far as the rows now listed allow. Returns false, the rows
+    // listed before and the place still shown, when the listing failed;
     // errorMessage() then says why.
     bool refresh();
+    // True when the cell's value is longer than its column shows; the cell's
+    // tooltip then shows it whole.
+    bool isCut(const QModelIndex &index) const;
     QString errorMessage() const { return m_error; }
 
     QTableView *MaGrille;

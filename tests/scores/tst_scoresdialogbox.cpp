@@ -13,8 +13,10 @@
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
@@ -68,6 +70,12 @@ private slots:
     void listsAgainWhenUncoveredOrActivated_data();
     void listsAgainWhenUncoveredOrActivated();
     void navigationBarMovesTheCurrentRow();
+    void relistingKeepsThePlace_data();
+    void relistingKeepsThePlace();
+    void firstStepAfterOpeningIsKept();
+    void cutValuesShowWholeInATooltip_data();
+    void cutValuesShowWholeInATooltip();
+    void hugeStoredNamesShowBounded();
     void unusableFileIsReported_data();
     void unusableFileIsReported();
     void failedResetKeepsTheViewerOpen();
@@ -359,6 +367,191 @@ void TestScoresDialogBox::navigationBarMovesTheCurrentRow()
         QCOMPARE(viewer->MaGrille->currentIndex().row(), row);
     }
     QCOMPARE(viewer->focusWidget(), viewer->OKButton);  // the bar took no focus
+}
+
+namespace {
+
+// Rows straight into the file, as another copy of the game would have left
+// them: scores count - 1 down to 0, all with the same names.
+void fill(const QString &file, int count)
+{
+    Db db(file);
+    QVERIFY2(db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                                    "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
+                                    "SELECT 'Nom ' || x, 'Prénom', x, '20*10' FROM n")
+                         .arg(count - 1)),
+             qPrintable(db.error()));
+}
+
+} // namespace
+
+void TestScoresDialogBox::relistingKeepsThePlace_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("change");  // what another copy did meanwhile
+    QTest::addColumn<int>("rows");        // listed after the change
+    QTest::addColumn<bool>("placeKept");  // false: as near as the rows allow
+
+    for (const char *trigger : {"expose", "activation", "show", "consult"}) {
+        QTest::addRow("%s after a better score keeps the row and the scroll", trigger) << trigger << "append" << 1001 << true;
+        QTest::addRow("%s after a reset and three scores ends on the last row", trigger) << trigger << "shrink" << 3 << false;
+    }
+}
+
+// On the last of 1,000 rows, the player sees the table listed again (the
+// viewer uncovered, activated, shown again, consulted again from the menu):
+// the new rows show and the place is kept.
+void TestScoresDialogBox::relistingKeepsThePlace()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, change);
+    QFETCH(int, rows);
+    QFETCH(bool, placeKept);
+
+    makeScoreFile(m_scene.work->file());
+    fill(m_scene.work->file(), 1000);
+    ScoresDialogBox::showModeless(m_scene.owner.get());
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTest::qWait(50);
+    QTest::mouseClick(viewer->Source->lastButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QScrollBar *scroll = viewer->MaGrille->verticalScrollBar();
+    QCOMPARE(viewer->MaGrille->currentIndex().row(), 999);
+    const int top = scroll->value();
+    QVERIFY(top > 900);
+
+    if (change == "append") {
+        append(QStringLiteral("Meilleur"), 5000);
+    } else {
+        QVERIFY(ScoreStore().ClearScores());
+        for (int score : {3, 2, 1})
+            append(QStringLiteral("Après"), score);
+    }
+
+    if (trigger == "expose") {
+        QExposeEvent exposed(QRegion(0, 0, 50, 50));
+        QCoreApplication::sendEvent(viewer->windowHandle(), &exposed);
+    } else if (trigger == "activation") {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCoreApplication::processEvents();
+        viewer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+    } else if (trigger == "show") {
+        viewer->hide();
+        QCoreApplication::processEvents();
+        viewer->show();
+    } else {
+        ScoresDialogBox::showModeless(m_scene.owner.get());
+    }
+    QTRY_COMPARE(viewer->MaGrille->model()->rowCount(), rows);
+    QCoreApplication::processEvents();
+    if (placeKept) {
+        QCOMPARE(shownRow(viewer, 0)[1], QStringLiteral("Meilleur"));
+        QCOMPARE(viewer->MaGrille->currentIndex().row(), 999);
+        QCOMPARE(scroll->value(), top);
+    } else {
+        QCOMPARE(viewer->MaGrille->currentIndex().row(), rows - 1);
+        QCOMPARE(scroll->value(), 0);
+    }
+    QVERIFY(viewer->MaGrille->selectionModel()->isRowSelected(viewer->MaGrille->currentIndex().row(), QModelIndex()));
+}
+
+// Without a window manager the viewer's activation may come only after the
+// player's first step, and lists the table again: the step stays.
+void TestScoresDialogBox::firstStepAfterOpeningIsKept()
+{
+    for (int score : {30, 20, 10})
+        append(QStringLiteral("N"), score);
+    ScoresDialogBox::showModeless(m_scene.owner.get());
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QTest::qWait(50);
+    QTest::mouseClick(viewer->Source->nextButton(), Qt::LeftButton);
+    QCOMPARE(viewer->MaGrille->currentIndex().row(), 1);
+    QEvent activated(QEvent::WindowActivate);  // as the window system sends it, late
+    QCoreApplication::sendEvent(viewer, &activated);
+    QTest::qWait(50);
+    QCOMPARE(viewer->MaGrille->currentIndex().row(), 1);
+}
+
+void TestScoresDialogBox::cutValuesShowWholeInATooltip_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("tip");  // empty: no tooltip
+
+    QTest::newRow("the level of a 100 x 100 board") << "A" << 100 << 4 << "100*100";
+    QTest::newRow("the level of a 20 x 20 board fits") << "A" << 20 << 4 << "";
+    QTest::newRow("a short name fits") << "Dupont" << 20 << 1 << "";
+    QTest::newRow("a long name") << "Dupont-Lefèvre de la Tour" << 20 << 1 << "Dupont-Lefèvre de la Tour";
+}
+
+void TestScoresDialogBox::cutValuesShowWholeInATooltip()
+{
+    QFETCH(QString, nom);
+    QFETCH(int, side);
+    QFETCH(int, column);
+    QFETCH(QString, tip);
+
+    ScoreStore store;
+    QVERIFY(store.AppendScore(nom, QStringLiteral("Jean"), 5, Integer(side), Integer(side)));
+    ScoresDialogBox::showModeless(m_scene.owner.get());
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    const QModelIndex index = viewer->MaGrille->model()->index(0, column);
+    QCOMPARE(viewer->isCut(index), !tip.isEmpty());
+
+    QWidget *viewport = viewer->MaGrille->viewport();
+    const QPoint at = viewer->MaGrille->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &help);
+    if (tip.isEmpty())
+        QVERIFY(!QToolTip::isVisible());
+    else
+        QTRY_COMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
+
+    // The columns keep their designed widths.
+    const QList<int> widths{495, 1035, 1095, 705, 720};
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(viewer->MaGrille->horizontalHeader()->sectionSize(c), twips::toPixels(widths[c], twips::perPixel(viewer)));
+}
+
+// A file written by another program with names of megabytes: the viewer opens
+// and paints, each cell with a bounded start of its text.
+void TestScoresDialogBox::hugeStoredNamesShowBounded()
+{
+    const QString mega = longText(1 << 20);
+    const QString tenMega = longText(10 << 20);
+    makeScoreFile(m_scene.work->file(), {{mega, tenMega, 9, QStringLiteral("20*10")},
+                                         {tenMega, mega, 8, QStringLiteral("20*10")},
+                                         {QStringLiteral("Court"), QString(), 7, QStringLiteral("20*10")}});
+    ScoresDialogBox::showModeless(m_scene.owner.get());
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY(!viewer->grab().isNull());
+    const QAbstractItemModel *model = viewer->MaGrille->model();
+    QCOMPARE(model->index(0, 1).data().toString(), mega.left(255) + QStringLiteral("…"));
+    QCOMPARE(model->index(1, 2).data().toString(), mega.left(255) + QStringLiteral("…"));
+    QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral("Court"));
+    QVERIFY(viewer->isCut(model->index(0, 1)));
+
+    // Its tooltip shows the same bounded start.
+    QWidget *viewport = viewer->MaGrille->viewport();
+    const QPoint at = viewer->MaGrille->visualRect(model->index(1, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &help);
+    QTRY_COMPARE(QToolTip::text(), tenMega.left(255) + QStringLiteral("…"));
+    QToolTip::hideText();
 }
 
 void TestScoresDialogBox::unusableFileIsReported_data()
