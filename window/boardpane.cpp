@@ -1,6 +1,7 @@
 #include "boardpane.h"
 
 #include "boardarea.h"
+#include "cachedscrollbar.h"
 #include "statuslabel.h"
 
 #include "board/boardpainter.h"
@@ -61,6 +62,8 @@ BoardPane::BoardPane(BoardArea *board, StatusLabel *status, QWidget *parent)
     setPalette(pal);
 
     m_view->setObjectName(QStringLiteral("BoardView"));
+    m_view->setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, m_view));
+    m_view->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, m_view));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->setWidgetResizable(false);

@@ -7,7 +7,7 @@
 // round of each, so that the machine's noise falls on both alike.
 //
 // SOURCE_DIR is the source tree, for the tiles in Images/ (default: the tree
-// this program was built from). FIGURE numbers (1 to 4) run only those
+// this program was built from). FIGURE numbers (1 to 5) run only those
 // figures. Run it with QT_QPA_PLATFORM=offscreen, and DISPLAY naming an X
 // server for the start-up on X (tools/bench/run.sh starts one under Xvfb).
 
@@ -21,6 +21,7 @@
 #include "scores/scoresdialogbox.h"
 #include "scores/scorestore.h"
 #include "window/boardarea.h"
+#include "window/boardpane.h"
 #include "window/statuslabel.h"
 #include "window/vorandelform.h"
 
@@ -33,6 +34,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -706,6 +710,105 @@ void scoreTable(int rounds)
     QDir::setCurrent(previous);
 }
 
+// ---------------------------------------------------------------------------
+// 5. One notch of the mouse wheel over a 100 x 100 board, partly played, in a
+//    window of 1280 x 1024: the view scrolls by three cells and the board
+//    paints the strip that came into view; against drawing a ready image of
+//    the part in view.
+
+void scrollStep(int rounds)
+{
+    ScriptedRandom random;
+    {
+        // One bomb in five cells, spread by a seeded generator.
+        std::mt19937 engine(20240601u);
+        std::uniform_real_distribution<float> draw(0.0f, 0.999f);
+        for (int i = 0; i < 2 * 100 * 100; ++i)
+            random.push(draw(engine));
+    }
+    CountingBeeper beeper;
+    ScriptedMessageBoxes boxes;
+    VorandelForm form;
+    form.BombRatio = 0.2f;
+    form.EndGame();
+    form.AreaWidth = 100;
+    form.AreaHeight = 100;
+    form.ChangeSize();
+    form.NewGame();
+    // The upper half is played: bombs marked, safe cells opened (an opening
+    // may reach into the lower half).
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 100; ++c) {
+            if (form.cellCode(c, r) != MineField::CellBomb && form.cellCode(c, r) != MineField::CellSafe)
+                continue;
+            Single x = Single(c * 300 + 150), y = Single(r * 300 + 150);
+            form.ClickCell(form.IsABomb(Integer(c), Integer(r)) ? MineField::RightButton : MineField::LeftButton, 0,
+                           x, y);
+        }
+    if (!boxes.shown.isEmpty() || !form.FinirMenuItem->isEnabled())
+        fatal(QStringLiteral("playing the upper half ended the game"));
+    int opened = 0;
+    for (int r = 0; r < 100; ++r)
+        for (int c = 0; c < 100; ++c)
+            opened += form.cellCode(c, r) == MineField::CellOpen;
+
+    form.resize(1280, 1024);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        fatal(QStringLiteral("the main window was not shown"));
+    QScrollArea *view = form.boardPane()->view();
+    QWidget *viewport = view->viewport();
+    QScrollBar *down = view->verticalScrollBar();
+    if (form.size() != QSize(1280, 1024) || down->maximum() == 0)
+        fatal(QStringLiteral("the window does not scroll the board"));
+    // From the middle of the board, where the played and the covered parts meet.
+    down->setValue(down->maximum() / 2);
+    PaintCounter counter(form.boardArea());
+    processUntil([&] { return counter.paints > 0; }, "the first paint of the board");
+
+    int direction = 1;
+    int strip = 0;
+    const auto notch = [&] {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * direction), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        direction = -direction;
+        const int before = counter.paints;
+        const int from = down->value();
+        QElapsedTimer timer;
+        timer.start();
+        QApplication::sendEvent(viewport, &wheel);
+        processUntil([&] { return counter.paints > before; }, "the paint after a scroll step");
+        const double ms = msSince(timer);
+        strip = qAbs(down->value() - from);
+        return ms;
+    };
+
+    const QImage ready = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage target(ready.size(), QImage::Format_RGB32);
+    target.fill(boardBackground());
+    std::vector<double> a, b;
+    alternate(
+        rounds, notch,
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QPainter painter(&target);
+            painter.drawImage(0, 0, ready);
+            painter.end();
+            return msSince(timer);
+        },
+        a, b);
+    if (strip == 0)
+        fatal(QStringLiteral("the wheel did not scroll the board"));
+    std::printf("(scroll: %d x %d view of the board, %d px a notch, %d cells opened)\n", viewport->width(),
+                viewport->height(), strip, opened);
+    report({QStringLiteral("5. Scroll step, 100 x 100 board, partly played, in a 1280 x 1024 window"),
+            QStringLiteral("one notch of the wheel, then the paint of what came into view"),
+            QStringLiteral("drawImage of a ready image of the part in view"), median(a), median(b),
+            QStringLiteral("ms"), 2.0});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -743,6 +846,8 @@ int main(int argc, char *argv[])
         startUp(21, sourceDir, startWindow);
     if (wanted(4))
         scoreTable(15);
+    if (wanted(5))
+        scrollStep(41);
 
     const auto met = std::count_if(g_figures.begin(), g_figures.end(), [](const Figure &f) { return f.met(); });
     std::printf("%d/%d targets met\n", static_cast<int>(met), static_cast<int>(g_figures.size()));
