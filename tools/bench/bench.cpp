@@ -440,17 +440,28 @@ void startUpOn(int rounds, const QString &platform, const QString &workDir, cons
     const QString empty = here + QStringLiteral("/vorandel_bench_startup_empty");
     const QStringList emptyArgs{QString::number(windowSize.width()), QString::number(windowSize.height())};
 
-    std::vector<double> timeA, timeB, memA, memB;
+    const QString menu = here + QStringLiteral("/vorandel_bench_startup_menu");
+
+    std::vector<double> timeA, timeB, memA, memB, timeMenu, memMenu;
     launch(game, {}, workDir, platform);
     launch(empty, emptyArgs, workDir, platform);
+    launch(menu, emptyArgs, workDir, platform);
     for (int i = 0; i < rounds; ++i) {
         const Launch a = launch(game, {}, workDir, platform);
         const Launch b = launch(empty, emptyArgs, workDir, platform);
+        const Launch m = launch(menu, emptyArgs, workDir, platform);
         timeA.push_back(a.ms);
         memA.push_back(a.peakMiB);
         timeB.push_back(b.ms);
         memB.push_back(b.peakMiB);
+        timeMenu.push_back(m.ms);
+        memMenu.push_back(m.peakMiB);
     }
+    // Not a figure: what showing any text costs, against the same bare window.
+    std::printf("(for scale, on %s: the bare window with a one-menu bar takes %.3f ms and %.3f MiB, "
+                "%.2f and %.2f times the bare window)\n",
+                qPrintable(platform), median(timeMenu), median(memMenu), median(timeMenu) / median(timeB),
+                median(memMenu) / median(memB));
     const QString bare = QStringLiteral("empty main window of %1 x %2 px").arg(windowSize.width()).arg(windowSize.height());
     report({timeTitle, QStringLiteral("the game"), bare, median(timeA), median(timeB), QStringLiteral("ms"), 1.15});
     report({memoryTitle, QStringLiteral("the game"), bare, median(memA), median(memB), QStringLiteral("MiB"), 1.15});
