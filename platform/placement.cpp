@@ -105,8 +105,15 @@ QRect outerGeometry(const QWidget *window)
     return QRect(window->pos(), window->size().grownBy(frameMargins(window)));
 }
 
+bool programPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void centreOn(QWidget *window, const QRect &area)
 {
+    if (!programPlacesWindows())
+        return;
     const QMargins frame = frameMargins(window);
     placeFrame(window, centredCorner(window, area, frame));
     if (ownFrame(window).isNull())
@@ -134,6 +141,8 @@ void centreOnOwner(QWidget *window, const QWidget *owner)
 
 void keepInside(QWidget *window, const QRect &area)
 {
+    if (!programPlacesWindows())
+        return;
     const QRect outer = outerGeometry(window);
     const int x = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
     const int y = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));

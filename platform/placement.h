@@ -10,6 +10,13 @@ class QWidget;
 // whole window, not only its client area, is centred or kept on the screen.
 namespace platform {
 
+// Whether the program places its windows on the screen itself. A Wayland
+// compositor places every window (a dialog over the window it is transient
+// for) and the toolkit ignores the positions a program asks for there:
+// the functions below then leave the windows where the compositor puts them.
+// Under X11 the program's positions stand.
+bool programPlacesWindows();
+
 // The frame around `window`: the window manager's own once the window is
 // framed; before that, the frame of another top-level window that is
 // framed already (the manager frames its windows alike); none without a

@@ -121,7 +121,8 @@ void ScoresDialogBox::showModeless(QWidget *owner)
     if (!viewer)
         return;
     viewer->setModal(false);
-    // Centred on the owner, frame included.
+    viewer->standOn(owner->window());
+    // Centred on the owner, frame included (where the program places its windows).
     platform::centreOnOwner(viewer, owner);
     viewer->show();
 }
@@ -257,6 +258,15 @@ bool ScoresDialogBox::isCut(const QModelIndex &index) const
     return MaGrille->fontMetrics().horizontalAdvance(index.data().toString()) > room;
 }
 
+void ScoresDialogBox::standOn(QWidget *owner)
+{
+    m_owner = owner;
+    winId();  // the viewer's window now, to name the window it stands on before it shows
+    owner->installEventFilter(this);
+    if (owner->isVisible())
+        windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 bool ScoresDialogBox::eventFilter(QObject *watched, QEvent *event)
 {
     // A value longer than its column (a level of "100*100", a long name)
@@ -270,6 +280,15 @@ bool ScoresDialogBox::eventFilter(QObject *watched, QEvent *event)
         else
             QToolTip::hideText();
         return true;
+    }
+    if (watched == m_owner && windowHandle()) {
+        // The toolkit ends the program when no window is left that stands on
+        // nothing: while its owner is hidden or closed, the viewer stands on
+        // nothing, and keeps the program running.
+        if (event->type() == QEvent::Hide)
+            windowHandle()->setTransientParent(nullptr);
+        else if (event->type() == QEvent::Show)
+            windowHandle()->setTransientParent(m_owner->windowHandle());
     }
     if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_watchedWindow->isExposed())
         requestRefresh();

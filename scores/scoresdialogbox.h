@@ -26,7 +26,9 @@ public:
     // Menu "&Consulter": shows the viewer without modality and returns at
     // once. A viewer already open is listed again and brought to the front.
     // The viewer is a window of its own, not owned by the main window, so
-    // that it keeps the program running after the main window has closed.
+    // that it keeps the program running after the main window has closed;
+    // for the window system it stands on the owner's window while that one
+    // shows (transient), so that the desktop keeps it over its owner.
     static void showModeless(QWidget *owner);
     // After a recorded score: shows the viewer modally over owner and returns
     // when it has closed. A viewer already open without modality is listed
@@ -71,6 +73,8 @@ private:
     // Builds the viewer and runs its first listing; on failure tells the
     // player, deletes the viewer and returns nullptr.
     static ScoresDialogBox *create(QWidget *parent, QWidget *owner);
+    // Makes the viewer transient for owner, a window, while owner shows.
+    void standOn(QWidget *owner);
     // The viewer already open: list again and bring it to the front.
     void bringToFront();
     // Lists again once control is back in the event loop; requests that come
@@ -82,6 +86,7 @@ private:
 
     ScoresModel *m_model;
     QPointer<QWindow> m_watchedWindow;
+    QPointer<QWidget> m_owner;  // the window the modeless viewer stands on
     QString m_error;
     bool m_shownOnce = false;
     // The listing made just before the first display stands for the

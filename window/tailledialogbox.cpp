@@ -24,8 +24,8 @@ void TailleDialogBox::showModal(VorandelForm *form)
 }
 
 TailleDialogBox::TailleDialogBox(VorandelForm *form)
-    : QDialog(form, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                        | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_form(form)
 {
     setObjectName(QStringLiteral("TailleDialogBox"));

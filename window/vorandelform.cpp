@@ -4,6 +4,7 @@
 #include "boardaccessible.h"
 #include "boardarea.h"
 #include "boardpane.h"
+#include "sizekeeper.h"
 #include "statuslabel.h"
 #include "tailledialogbox.h"
 
@@ -40,6 +41,7 @@ VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
     m_pane = new BoardPane(m_board, statusBar, this);
     setCentralWidget(m_pane);
     connect(m_board, &BoardArea::released, this, &VorandelForm::boardReleased);
+    m_sizeKeeper = new SizeKeeper(this);
 
     buildMenus();
     Form_Load();
@@ -174,7 +176,11 @@ void VorandelForm::ChangeSize()
         room = QSize(available.width(), available.height() - menuHeight);
     }
     const QSize pane = m_pane->sizeFor(room);
-    resize(qMin(qMax(pane.width(), minimumWidth), qMax(room.width(), minimumWidth)), menuHeight + pane.height());
+    const QSize before = size();
+    const QSize wanted(qMin(qMax(pane.width(), minimumWidth), qMax(room.width(), minimumWidth)), menuHeight + pane.height());
+    resize(wanted);
+    // A compositor's word on the size sent before it saw this one must not undo it.
+    m_sizeKeeper->resized(before, wanted);
     if (isVisible())
         keepOnScreen();
 

@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class BoardArea;
 class BoardPane;
+class SizeKeeper;
 class StatusLabel;
 
 // The main window: the board, its status line and menus, and the whole state
@@ -95,6 +96,7 @@ private:
     TileSet m_tiles;
     BoardArea *m_board = nullptr;
     BoardPane *m_pane = nullptr;
+    SizeKeeper *m_sizeKeeper = nullptr;
     // Mirrors "Nouvelle partie" being disabled, the menu state that tells a
     // game is in progress: the rules ask once per simulated release.
     bool m_gameInProgress = false;
