@@ -9,13 +9,15 @@ packages=(
   libgl-dev
   # the bell on Wayland: the desktop's sound theme through libcanberra
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop
-  # tests: X server, Wayland compositors, a sound server, an SVG renderer
+  # tests: an X server and what drives it
   xvfb xauth xdotool x11-utils x11-apps
   # tests: a window manager that frames the windows, for their places and sizes
   openbox
   # tests: the accessibility bus and a client that reads the game over it
   at-spi2-core dbus-daemon dbus-bin python3-gi gir1.2-atspi-2.0
-  sway wtype grim weston xwayland
+  # tests: Wayland compositors, keys, screenshots, and what builds the pointer
+  # device of the headless one; a sound server; the SVG renderer of desktops
+  sway wtype grim weston xwayland libwayland-dev libwayland-bin
   pulseaudio pulseaudio-utils
   librsvg2-bin
   # tests: the score file's system calls watched from outside

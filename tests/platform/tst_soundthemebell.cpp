@@ -1,5 +1,5 @@
 #include "platform/soundthemebell.h"
-#include "soundserver.h"
+#include "support/soundserver.h"
 
 #include <QtTest>
 

@@ -1,0 +1,243 @@
+#include "waylanddriver.h"
+
+#include "support/soundserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace wl;
+
+// The built program on Qt's Wayland plugin under a headless compositor,
+// driven only from outside, as a player on a Wayland desktop would.
+class tst_E2EWayland : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsWithTheBoard();
+    void sizeChangeIsKept();
+    void dialogStandsOnTheMainWindow_data();
+    void dialogStandsOnTheMainWindow();
+    void bellReachesTheSoundServer();
+
+private:
+    // The main window's content, with the top of the board in it.
+    Window mainWindow();
+    int boardTop(const QImage &content) const;
+    void shoot(const QString &name);
+    // Clicks cells of the board whose top is at `top` until one opens
+    // without losing; gives it (-1, -1 if none).
+    QPoint openSomeCell(int top);
+
+    Keyboard m_keys;
+    Pointer m_pointer;
+    std::unique_ptr<Game> m_game;
+    QProcessEnvironment m_extraEnv;
+};
+
+void tst_E2EWayland::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), "run under run-under-sway.sh");
+    QVERIFY2(m_keys.start(), "wtype did not start");
+    QVERIFY2(m_pointer.start(), "no virtual pointer");
+}
+
+void tst_E2EWayland::init()
+{
+    m_game = std::make_unique<Game>();
+    QVERIFY2(m_game->start(m_extraEnv), "the game did not show its window");
+}
+
+void tst_E2EWayland::cleanup()
+{
+    if (QTest::currentTestFailed())
+        shoot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+    const QString errors = m_game ? m_game->errors() : QString();
+    m_game.reset();
+    m_extraEnv = {};
+    // Nothing printed: no warning of the toolkit or of its Wayland plugin.
+    QCOMPARE(errors, QString());
+}
+
+void tst_E2EWayland::shoot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VORANDEL_SHOTS", QStringLiteral("."));
+    QDir().mkpath(dir);
+    const QString file = dir + QStringLiteral("/wayland-") + name + QStringLiteral(".png");
+    screenshot().save(file);
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+Window tst_E2EWayland::mainWindow()
+{
+    const QList<Window> found = waitForWindows(QStringLiteral("Vorandel"), 1);
+    return found.isEmpty() ? Window() : found.first();
+}
+
+int tst_E2EWayland::boardTop(const QImage &content) const
+{
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    for (int y = 0; y + 20 < content.height() && y < 80; ++y)
+        if (content.pixel(5, y) == white && content.pixel(19, y + 5) == black && content.pixel(5, y + 19) == black
+            && content.pixel(10, y + 10) != white)
+            return y;
+    return -1;
+}
+
+void tst_E2EWayland::startsWithTheBoard()
+{
+    const Window window = mainWindow();
+    QCOMPARE(window.appId, QStringLiteral("vorandel"));  // the desktop entry's name
+    QCOMPARE(window.content.width(), 400);
+    QVERIFY(window.focused);
+
+    const QImage shot = screenshot();
+    shoot(QStringLiteral("start"));
+    const QImage content = shot.copy(window.content);
+    const int top = boardTop(content);
+    QVERIFY2(top > 0, "no covered cell under the menu bar");
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 20; ++c) {
+            QCOMPARE(content.pixel(c * 20 + 5, top + r * 20), qRgb(255, 255, 255));
+            QCOMPARE(content.pixel(c * 20 + 19, top + r * 20 + 5), qRgb(0, 0, 0));
+        }
+    // The status line under the board, in the window.
+    QVERIFY(window.content.height() > top + 200 + 10);
+}
+
+void tst_E2EWayland::sizeChangeIsKept()
+{
+    // The compositor keeps the window's top-left corner as it grows; put it
+    // where the largest board below shows whole, as a player would drag it.
+    swaymsg({QStringLiteral("[title=\"^Vorandel$\"] move position 0 0")});
+    QTest::qWait(200);
+    const Window start = mainWindow();
+    const QSize startSize = start.content.size();
+    m_keys.key(QStringLiteral("ctrl+f"));  // the game ends; no score, nothing asked
+
+    struct Change
+    {
+        const char *width;
+        const char *height;
+        QSize size;
+    };
+    const Change changes[] = {{"40", "30", startSize + QSize(400, 400)}, {"20", "10", startSize}};
+    for (const Change &change : changes) {
+        m_keys.key(QStringLiteral("ctrl+t"));
+        const QList<Window> dialog = waitForWindows(QStringLiteral("Changer la taille de l'aire de jeu"), 1);
+        QVERIFY2(!dialog.isEmpty(), "Ctrl+T shows no size dialog");
+        m_keys.key(QStringLiteral("ctrl+a"));
+        m_keys.type(QString::fromLatin1(change.width));
+        m_keys.key(QStringLiteral("Tab"));
+        m_keys.type(QString::fromLatin1(change.height));
+        m_keys.key(QStringLiteral("Return"));
+        QVERIFY(waitForFewerWindows(QStringLiteral("Changer la taille de l'aire de jeu"), 1));
+
+        // The size asked for, and still so once the compositor has had its say.
+        QCOMPARE(waitForSize(QStringLiteral("Vorandel"), change.size).content.size(), change.size);
+        QTest::qWait(1000);
+        const Window window = mainWindow();
+        QCOMPARE(window.content.size(), change.size);
+
+        QVERIFY(QRect(0, 0, 1280, 1024).contains(window.content));
+        const QImage content = screenshot().copy(window.content);
+        shoot(QStringLiteral("size-%1x%2").arg(QString::fromLatin1(change.width), QString::fromLatin1(change.height)));
+        const int top = boardTop(content);
+        QVERIFY(top > 0);
+        // The last cell of the board, and the status line's text under it.
+        const int boardBottom = top + QString::fromLatin1(change.height).toInt() * 20;
+        QCOMPARE(content.pixel(content.width() - 1, boardBottom - 15), qRgb(0, 0, 0));
+        int ink = 0;
+        for (int y = boardBottom; y < content.height(); ++y)
+            for (int x = 0; x < 200; ++x)
+                ink += qGray(content.pixel(x, y)) < 100;
+        QVERIFY2(ink > 20, "no status text under the board");
+    }
+}
+
+void tst_E2EWayland::dialogStandsOnTheMainWindow_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("the size dialog") << QStringList{"ctrl+f", "ctrl+t"} << "Changer la taille de l'aire de jeu" << "Escape";
+    QTest::newRow("the score viewer, which belongs to no window") << QStringList{"ctrl+d"} << "Affichage des scores" << "Return";
+    QTest::newRow("the About box") << QStringList{"ctrl+a"} << "About Vorandel" << "Return";
+}
+
+// The compositor is told to take a full-screen window out of full screen
+// when a dialog of its own opens (run-under-sway.sh): so the main window
+// leaves full screen only if the dialog names it as its parent.
+void tst_E2EWayland::dialogStandsOnTheMainWindow()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, close);
+
+    swaymsg({QStringLiteral("[title=\"^Vorandel$\"] fullscreen enable")});
+    QElapsedTimer timer;
+    timer.start();
+    while (!mainWindow().fullScreen && timer.elapsed() < 5000)
+        QTest::qWait(50);
+    QVERIFY2(mainWindow().fullScreen, "the main window did not go full screen");
+
+    for (const QString &k : keys)
+        m_keys.key(k);
+    const QList<Window> dialog = waitForWindows(title, 1);
+    QVERIFY2(!dialog.isEmpty(), qPrintable(title + QStringLiteral(" did not show")));
+    QCOMPARE(dialog.first().appId, QStringLiteral("vorandel"));
+    timer.restart();
+    while (mainWindow().fullScreen && timer.elapsed() < 3000)
+        QTest::qWait(50);
+    shoot(QStringLiteral("dialog-") + QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY2(!mainWindow().fullScreen, "the dialog does not stand on the main window");
+
+    m_keys.key(close);
+    QVERIFY(waitForFewerWindows(title, 1));
+}
+
+QPoint tst_E2EWayland::openSomeCell(int top)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const Window window = mainWindow();
+        const QPoint cell(attempt % 20, (attempt * 7) % 10);
+        m_pointer.click(window.content.topLeft() + QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
+        QTest::qWait(300);
+        if (waitForWindows(QStringLiteral("Vorandel"), 2, 500).isEmpty())
+            return cell;  // no "Perdu": the cell opened
+        m_keys.key(QStringLiteral("Return"));  // "Perdu"
+        waitForFewerWindows(QStringLiteral("Vorandel"), 2);
+        m_keys.key(QStringLiteral("ctrl+n"));
+    }
+    return {-1, -1};
+}
+
+void tst_E2EWayland::bellReachesTheSoundServer()
+{
+    // A sound server for the game alone; the game is started again with it.
+    SoundServer server;
+    QVERIFY2(server.start(), qPrintable(server.why()));
+    m_game.reset();
+    m_extraEnv.insert(QStringLiteral("PULSE_SERVER"), server.address());
+    m_game = std::make_unique<Game>();
+    QVERIFY(m_game->start(m_extraEnv));
+
+    const int top = boardTop(screenshot().copy(mainWindow().content));
+    QVERIFY(top > 0);
+    const QPoint cell = openSomeCell(top);
+    QVERIFY2(cell.x() >= 0, "no cell could be opened");
+    QTest::qWait(1500);  // a bell of the opening itself has ended
+    QVERIFY(server.startRecording());
+    // A click on an open cell only beeps.
+    const Window window = mainWindow();
+    m_pointer.click(window.content.topLeft() + QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
+    QVERIFY2(server.waitForSound(5000), "no sound reached the sound server");
+}
+
+QTEST_GUILESS_MAIN(tst_E2EWayland)
+#include "tst_e2e_wayland.moc"

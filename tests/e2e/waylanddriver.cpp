@@ -1,0 +1,233 @@
+#include "waylanddriver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace wl {
+
+namespace {
+
+QByteArray run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(15000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+void collect(const QJsonObject &node, QList<Window> &out)
+{
+    if (node.contains(QStringLiteral("app_id")) && node.value(QStringLiteral("type")).toString().endsWith(QStringLiteral("con"))) {
+        const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
+        const QJsonObject inner = node.value(QStringLiteral("window_rect")).toObject();
+        Window w;
+        w.appId = node.value(QStringLiteral("app_id")).toString();
+        w.title = node.value(QStringLiteral("name")).toString();
+        w.content = QRect(rect.value(QStringLiteral("x")).toInt() + inner.value(QStringLiteral("x")).toInt(),
+                          rect.value(QStringLiteral("y")).toInt() + inner.value(QStringLiteral("y")).toInt(),
+                          inner.value(QStringLiteral("width")).toInt(), inner.value(QStringLiteral("height")).toInt());
+        w.focused = node.value(QStringLiteral("focused")).toBool();
+        w.fullScreen = node.value(QStringLiteral("fullscreen_mode")).toInt() != 0;
+        w.pid = node.value(QStringLiteral("pid")).toInteger();
+        out << w;
+    }
+    for (const char *children : {"nodes", "floating_nodes"})
+        for (const QJsonValue child : node.value(QString::fromLatin1(children)).toArray())
+            collect(child.toObject(), out);
+}
+
+} // namespace
+
+QByteArray swaymsg(const QStringList &arguments)
+{
+    return run(QStringLiteral("swaymsg"), arguments);
+}
+
+QList<Window> windows()
+{
+    QList<Window> out;
+    collect(QJsonDocument::fromJson(swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")})).object(), out);
+    return out;
+}
+
+static QList<Window> titled(const QString &title)
+{
+    QList<Window> out;
+    for (const Window &w : windows())
+        if (w.title == title)
+            out << w;
+    return out;
+}
+
+QList<Window> waitForWindows(const QString &title, int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const QList<Window> found = titled(title);
+        if (found.size() >= count) {
+            QTest::qWait(200);  // its first frame
+            return titled(title);
+        }
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+bool waitForFewerWindows(const QString &title, int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (titled(title).size() < count)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+Window waitForSize(const QString &title, QSize size, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Window last;
+    while (timer.elapsed() < timeoutMs) {
+        const QList<Window> found = titled(title);
+        if (!found.isEmpty()) {
+            last = found.first();
+            if (last.content.size() == size)
+                break;
+        }
+        QTest::qWait(50);
+    }
+    return last;
+}
+
+QImage screenshot()
+{
+    QTest::qWait(150);  // let what was scheduled reach the screen
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("screen.png"));
+    run(QStringLiteral("grim"), {file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+Keyboard::Keyboard() = default;
+
+Keyboard::~Keyboard()
+{
+    if (m_keepAlive.state() != QProcess::NotRunning) {
+        m_keepAlive.closeWriteChannel();  // wtype types nothing and leaves
+        if (!m_keepAlive.waitForFinished(5000))
+            m_keepAlive.kill();
+        m_keepAlive.waitForFinished(5000);
+    }
+}
+
+bool Keyboard::start()
+{
+    // Reads its text up to the end of its input, which never comes until
+    // the test ends; its keyboard stays meanwhile.
+    m_keepAlive.start(QStringLiteral("wtype"), {QStringLiteral("-")});
+    if (!m_keepAlive.waitForStarted(5000))
+        return false;
+    QTest::qWait(300);
+    return m_keepAlive.state() == QProcess::Running;
+}
+
+void Keyboard::key(const QString &keys)
+{
+    QStringList parts = keys.split(QLatin1Char('+'));
+    const QString last = parts.takeLast();
+    QStringList arguments;
+    for (const QString &modifier : parts)
+        arguments << QStringLiteral("-M") << modifier;
+    arguments << QStringLiteral("-k") << last;
+    for (const QString &modifier : parts)
+        arguments << QStringLiteral("-m") << modifier;
+    run(QStringLiteral("wtype"), arguments);
+    QTest::qWait(100);
+}
+
+void Keyboard::type(const QString &text)
+{
+    run(QStringLiteral("wtype"), {QStringLiteral("--"), text});
+    QTest::qWait(100);
+}
+
+Pointer::Pointer() = default;
+
+Pointer::~Pointer()
+{
+    if (m_device.state() != QProcess::NotRunning) {
+        m_device.closeWriteChannel();
+        if (!m_device.waitForFinished(5000))
+            m_device.kill();
+        m_device.waitForFinished(5000);
+    }
+}
+
+bool Pointer::start()
+{
+    m_device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_device.start(qEnvironmentVariable("VORANDEL_POINTER"), {});
+    if (!m_device.waitForStarted(5000) || !m_device.waitForReadyRead(5000))
+        return false;
+    return m_device.readLine().trimmed() == "ready";
+}
+
+void Pointer::click(QPoint at, int button)
+{
+    const QString seat = QStringLiteral("seat seat0 cursor ");
+    const QString name = QStringLiteral("button%1").arg(button);
+    swaymsg({seat + QStringLiteral("set %1 %2").arg(at.x()).arg(at.y())});
+    swaymsg({seat + QStringLiteral("press ") + name});
+    swaymsg({seat + QStringLiteral("release ") + name});
+}
+
+Game::Game() = default;
+
+Game::~Game()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool Game::start(const QProcessEnvironment &extra)
+{
+    const QDir source(qEnvironmentVariable("VORANDEL_SOURCE_DIR"));
+    QDir work(m_dir.path());
+    work.mkdir(QStringLiteral("Images"));
+    const QDir images(source.filePath(QStringLiteral("Images")));
+    for (const QString &name : images.entryList({"*.bmp"}, QDir::Files))
+        QFile::copy(images.filePath(name), work.filePath(QStringLiteral("Images/") + name));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
+    m_process.setProcessEnvironment(env);
+    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setReadChannel(QProcess::StandardError);
+    m_process.start(qEnvironmentVariable("VORANDEL_EXE"), {});
+    if (!m_process.waitForStarted(10000))
+        return false;
+    return !waitForWindows(QStringLiteral("Vorandel"), 1, 20000).isEmpty();
+}
+
+QString Game::errors()
+{
+    m_errors += m_process.readAllStandardError();
+    return QString::fromLocal8Bit(m_errors);
+}
+
+} // namespace wl
