@@ -1,6 +1,7 @@
 #include "window/vorandelform.h"
 
 #include "support/scripted.h"
+#include "support/windows.h"
 #include "scores/scoresdialogbox.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ void tst_DialogOwners::init()
 
 void tst_DialogOwners::cleanup()
 {
-    if (ScoresDialogBox *viewer = ScoresDialogBox::instance())
+    if (ScoresDialogBox *viewer = windowOf<ScoresDialogBox>())
         viewer->close();
     {
         ScriptedMessageBoxes quit;  // yes to the question of closing
@@ -134,7 +135,7 @@ void tst_DialogOwners::modalWindowStandsOnTheMainWindow()
 void tst_DialogOwners::scoreViewerStandsOnTheMainWindowWhileItShows()
 {
     m_form->Consulter->trigger();
-    ScoresDialogBox *viewer = ScoresDialogBox::instance();
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     // No parent widget: it keeps the program running after the main window
