@@ -20,6 +20,8 @@ packages=(
   sway wtype grim weston xwayland libwayland-dev libwayland-bin
   pulseaudio pulseaudio-utils
   librsvg2-bin
+  # tests: pictures of the windows turned into PNG files
+  imagemagick
   # tests: the score file's system calls watched from outside
   strace
   # packaging: the Debian tools, and what the package check uses

@@ -2,7 +2,7 @@
 # Makes app/screenshot.png, the picture of a game in progress that the package
 # ships: builds the game, starts it under a private X server in a scratch
 # folder holding the tiles, opens a few cells and takes the window's picture.
-# Needs convert (imagemagick) besides what tools/deps.sh installs.
+# Needs convert (imagemagick), which tools/deps.sh installs.
 #   tools/screenshot.sh [OUTPUT.png]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
