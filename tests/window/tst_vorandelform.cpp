@@ -847,7 +847,11 @@ void tst_VorandelForm::dialogsStandCentred()
             dialog->close();
         }
     };
-    QTimer::singleShot(0, this, look);  // a modal dialog is looked at from its own event loop
+    // A modal dialog is looked at from its own event loop. A modeless one is
+    // looked at below, and the timer must not outlive this row's variables:
+    // it belongs to an object of this row.
+    QObject row;
+    QTimer::singleShot(0, &row, look);
     action(entry.toUtf8().constData())->trigger();
     if (seen.isNull())
         look();  // a modeless one once it is shown
