@@ -4,6 +4,7 @@
 #include "board/tileart.h"
 #include "board/tileset.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/placement.h"
 #include "platform/programstart.h"
 #include "platform/twips.h"
@@ -134,9 +135,7 @@ frmAbout::frmAbout(QWidget *parent)
 
 void frmAbout::showModal(QWidget *owner)
 {
-    auto *box = new frmAbout(owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->exec();  // destroys the box once it has closed
+    platform::runModal(new frmAbout(owner));
 }
 
 void frmAbout::Form_Load()

@@ -6,6 +6,7 @@
 #include "field/minefield.h"
 #include "platform/captionfit.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 
@@ -21,7 +22,6 @@ Identification::Identification(QWidget *owner, const MineField &game)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_game(game)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Identification"));
     setSizeGripEnabled(false);
 
@@ -117,10 +117,9 @@ void Identification::dropHalfCharacters(QLineEdit *box)
 
 void Identification::run(QWidget *owner, const MineField &game)
 {
-    auto *dialog = new Identification(owner, game);
-    // The dialog deletes itself on close, so it is gone before the viewer
-    // opens and the next game's dialog starts with two empty boxes.
-    if (dialog->exec() == QDialog::Accepted)
+    // The dialog is gone once it has closed, before the viewer opens, and the
+    // next game's dialog starts with two empty boxes.
+    if (platform::runModal(new Identification(owner, game)) == QDialog::Accepted)
         ScoresDialogBox::showModal(owner);
 }
 

@@ -5,6 +5,7 @@
 #include "scorestore.h"
 
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 
@@ -137,7 +138,7 @@ void ScoresDialogBox::showModal(QWidget *owner)
     if (!viewer)
         return;
     platform::centreOnOwner(viewer, owner);
-    viewer->exec();  // deletes the viewer on close
+    platform::runModal(viewer);
 }
 
 void ScoresDialogBox::resetScores(QWidget *owner)

@@ -4,6 +4,7 @@
 
 #include "platform/captionfit.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 
@@ -19,8 +20,7 @@ const QString TailleDialogBox::HeightError =
 
 void TailleDialogBox::showModal(VorandelForm *form)
 {
-    TailleDialogBox dialog(form);
-    dialog.exec();
+    platform::runModal(new TailleDialogBox(form));
 }
 
 TailleDialogBox::TailleDialogBox(VorandelForm *form)

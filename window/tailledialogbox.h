@@ -16,8 +16,8 @@ class TailleDialogBox : public QDialog
 {
     Q_OBJECT
 public:
-    // Loads a fresh dialog, shows it modally over the main window and
-    // unloads it when it closes.
+    // Builds a fresh dialog, shows it modally over the main window and
+    // destroys it when it closes.
     static void showModal(VorandelForm *form);
 
     explicit TailleDialogBox(VorandelForm *form);
