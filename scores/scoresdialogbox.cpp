@@ -122,7 +122,8 @@ void ScoresDialogBox::showModeless(QWidget *owner)
     if (!viewer)
         return;
     viewer->setModal(false);
-    viewer->standOn(owner->window());
+    if (owner)
+        viewer->standOn(owner->window());
     // Centred on the owner, frame included (where the program places its windows).
     platform::centreOnOwner(viewer, owner);
     viewer->show();

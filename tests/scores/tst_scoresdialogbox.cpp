@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -62,6 +63,7 @@ private slots:
     void listsTheTableBestFirst_data();
     void listsTheTableBestFirst();
     void consultTwiceKeepsOneViewer();
+    void viewerWithoutOwner();
     void resetButtonEmptiesAndCloses();
     void menuReset_data();
     void menuReset();
@@ -212,6 +214,20 @@ void TestScoresDialogBox::consultTwiceKeepsOneViewer()
     ScoresDialogBox::showModeless(m_scene.owner.get());
     QVERIFY(windowOf<ScoresDialogBox>());
     QCOMPARE(shownScores(windowOf<ScoresDialogBox>()), (QList<qint64>{20, 10}));
+}
+
+// Without an owner the viewer stands on no window and is centred on the screen.
+void TestScoresDialogBox::viewerWithoutOwner()
+{
+    append(QStringLiteral("A"), 10);
+    ScoresDialogBox::showModeless(nullptr);
+    ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(shownScores(viewer), (QList<qint64>{10}));
+    QVERIFY(!viewer->windowHandle()->transientParent());
+    QVERIFY(viewer->screen());
+    QCOMPARE(viewer->frameGeometry().center(), viewer->screen()->availableGeometry().center());
 }
 
 void TestScoresDialogBox::resetButtonEmptiesAndCloses()

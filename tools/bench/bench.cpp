@@ -817,7 +817,7 @@ void scrollStep(int rounds)
     report({QStringLiteral("5. Scroll step, 100 x 100 board, partly played, in a 1280 x 1024 window"),
             QStringLiteral("one notch of the wheel, then the paint of what came into view"),
             QStringLiteral("drawImage of a ready image of the part in view"), median(a), median(b),
-            QStringLiteral("ms"), 2.0});
+            QStringLiteral("ms"), 1.5});
 }
 
 } // namespace
