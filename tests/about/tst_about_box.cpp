@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -80,8 +79,7 @@ class TestAboutBox : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void init();
     void cleanup();
     void texts();
     void layout_data();
@@ -96,31 +94,22 @@ private slots:
     void reopenShowsSameTexts();
 
 private:
-    QTemporaryDir m_workDir;
-    std::unique_ptr<InDirectory> m_inWorkDir;
+    std::unique_ptr<WorkDir> m_work;
     std::unique_ptr<IniSettings> m_noStore;
 };
 
-void TestAboutBox::initTestCase()
+void TestAboutBox::init()
 {
-    QVERIFY(m_workDir.isValid());
-    // The icon is read from the working directory; start from one without it.
-    m_inWorkDir = std::make_unique<InDirectory>(m_workDir.path());
-    QVERIFY(m_inWorkDir->entered());
-    m_noStore = std::make_unique<IniSettings>(m_workDir.filePath("no-store.ini"));
-}
-
-void TestAboutBox::cleanupTestCase()
-{
-    m_noStore.reset();
-    m_inWorkDir.reset();
+    // The icon is read from the working directory; each test starts in an
+    // empty one of its own.
+    m_work = std::make_unique<WorkDir>();
+    m_noStore = std::make_unique<IniSettings>(m_work->file(QStringLiteral("no-store.ini")));
 }
 
 void TestAboutBox::cleanup()
 {
-    QDir(m_workDir.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_workDir.path()));
-    QVERIFY(QDir::setCurrent(m_workDir.path()));
+    m_noStore.reset();
+    m_work.reset();
 }
 
 void TestAboutBox::texts()

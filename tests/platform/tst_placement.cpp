@@ -65,7 +65,7 @@ void tst_Placement::firstWindowIsCentredAgainOnceFramed()
     // Once placed it stays where it is put.
     w->move(available().topLeft() + QPoint(10, 10));
     QTRY_COMPARE(w->frameGeometry().topLeft(), available().topLeft() + QPoint(10, 10));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // what the move brings, delivered
     QCOMPARE(w->frameGeometry().topLeft(), available().topLeft() + QPoint(10, 10));
 }
 

@@ -328,8 +328,7 @@ void TestIdentification::endings()
         QCOMPARE(seen.firstRow, (QStringList{"1", nom, prenom, "57", "40*25"}));
     } else {
         QVERIFY(rows.isEmpty());
-        QTest::qWait(50);
-        QVERIFY(!seen.shown);
+        QVERIFY(!seen.shown);  // a viewer would have shown before run() returned
     }
     QVERIFY(!windowOf<ScoresDialogBox>());
 }
@@ -384,8 +383,8 @@ void TestIdentification::failedAppendKeepsTheNames()
     QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ")
                                            + QDir::toNativeSeparators(m_scene.work->file())));
     QCOMPARE(bytesOf(m_scene.work->file()), foreign);
-    QTest::qWait(50);
-    QVERIFY(!seen.shown);
+    QVERIFY(!seen.shown);  // a viewer would have shown before run() returned
+    QVERIFY(!windowOf<ScoresDialogBox>());
 }
 
 void TestIdentification::viewerAlreadyOpenWithoutModality()

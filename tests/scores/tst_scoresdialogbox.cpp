@@ -332,7 +332,7 @@ void TestScoresDialogBox::listsAgainWhenUncoveredOrActivated()
     ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the listings the display asked for, run
 
     // Another copy of the game records a score meanwhile; the viewer does not
     // know until it is shown again.
@@ -430,7 +430,7 @@ void TestScoresDialogBox::relistingKeepsThePlace()
     ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowActive(viewer));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the listings the display asked for, run
     QTest::mouseClick(viewer->Source->lastButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     QScrollBar *scroll = viewer->MaGrille->verticalScrollBar();
@@ -487,12 +487,12 @@ void TestScoresDialogBox::firstStepAfterOpeningIsKept()
     ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the listings the display asked for, run
     QTest::mouseClick(viewer->Source->nextButton(), Qt::LeftButton);
     QCOMPARE(viewer->MaGrille->currentIndex().row(), 1);
     QEvent activated(QEvent::WindowActivate);  // as the window system sends it, late
     QCoreApplication::sendEvent(viewer, &activated);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the listing it asked for, run
     QCOMPARE(viewer->MaGrille->currentIndex().row(), 1);
 }
 
@@ -630,7 +630,6 @@ void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
     QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
     QVERIFY(waited.elapsed() >= 4000);  // it waited for the other copy first
     QVERIFY(locker.exec(QStringLiteral("ROLLBACK")));
-    QTest::qWait(100);
     flushDeletes();
 
     QVERIFY(viewer);

@@ -2,11 +2,11 @@
 
 #include "support/scripted.h"
 #include "support/windows.h"
+#include "support/workdir.h"
 #include "scores/scoresdialogbox.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -28,8 +28,7 @@ private slots:
     void scoreViewerStandsOnTheMainWindowWhileItShows();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::unique_ptr<WorkDir> m_work;
     std::unique_ptr<ScriptedRandom> m_random;
     std::unique_ptr<CountingBeeper> m_beeper;
     std::unique_ptr<VorandelForm> m_form;
@@ -40,9 +39,7 @@ Q_DECLARE_METATYPE(Opener)
 
 void tst_DialogOwners::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_work = std::make_unique<WorkDir>();
     m_random = std::make_unique<ScriptedRandom>(0.9f);
     m_beeper = std::make_unique<CountingBeeper>();
     {
@@ -64,8 +61,7 @@ void tst_DialogOwners::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_beeper.reset();
     m_random.reset();
-    QVERIFY(QDir::setCurrent(m_oldDir));
-    m_dir.reset();
+    m_work.reset();
 }
 
 void tst_DialogOwners::modalWindowStandsOnTheMainWindow_data()

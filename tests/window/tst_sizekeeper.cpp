@@ -55,11 +55,9 @@ void tst_SizeKeeper::answerOfTheWindowSystem()
     for (const QSize &answer : answers) {
         window.resize(answer);
         QTRY_COMPARE(window.size(), answer);
-        // Whatever the keeper asks comes with the next turns of the event loop.
-        QTest::qWait(20);
+        // Whatever the keeper asks comes with the next turn of the event loop.
+        QCoreApplication::processEvents();
     }
-    QTRY_COMPARE(window.size(), kept);
-    QTest::qWait(50);
     QCOMPARE(window.size(), kept);
 }
 
