@@ -4,6 +4,8 @@
 #include "platform/oserror.h"
 #include "platform/workingfolder.h"
 
+#include <version.h>
+
 #include <QFile>
 
 #include <cerrno>
@@ -191,7 +193,7 @@ bool ScoreFile::prepare(const Builder &build, Problem &problem)
         got += n;
     }
     if (got < SqliteHeader.size() || QByteArray(header, SqliteHeader.size()) != SqliteHeader) {
-        problem = {QStringLiteral("ce n'est pas un fichier de scores de Vorandel"), {}};
+        problem = {QStringLiteral("ce n'est pas un fichier de scores de %1").arg(QString::fromUtf8(vorandel::AppTitle)), {}};
         return false;
     }
     m_wal = got == ssize_t(sizeof header) && (header[18] == WalVersion || header[19] == WalVersion);

@@ -1,5 +1,7 @@
 #include "scorestore.h"
 
+#include <version.h>
+
 #include <QAtomicInteger>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -107,7 +109,8 @@ QString reasonFor(const QSqlError &error, Operation op, bool wal)
         return QStringLiteral("il est en lecture seule");
     case SqliteCorrupt:
     case SqliteNotADatabase:
-        return QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
+        return QStringLiteral("il est endommagé ou n'est pas un fichier de scores de %1")
+            .arg(QString::fromUtf8(vorandel::AppTitle));
     case SqliteFull:
         return QStringLiteral("le disque est plein");
     case SqliteCantOpen:

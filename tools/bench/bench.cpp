@@ -25,6 +25,8 @@
 #include "window/statuslabel.h"
 #include "window/vorandelform.h"
 
+#include <version.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
@@ -825,7 +827,7 @@ void scrollStep(int rounds)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorandel"));
+    QApplication::setApplicationName(QString::fromUtf8(vorandel::AppTitle));
     const QStringList args = QCoreApplication::arguments();
     const QDir sourceDir(args.value(1, QStringLiteral(VORANDEL_BENCH_SOURCE_DIR)));
     if (!QFileInfo::exists(sourceDir.filePath(QStringLiteral("Images/img_0.bmp"))))
