@@ -95,8 +95,27 @@ void BoardArea::paintEvent(QPaintEvent *event)
         m_tiles.PaintTile(painter, m_overlay.name, m_overlay.x, m_overlay.y, tpp);
 }
 
+// After a press on the board the release comes here wherever the pointer is
+// let go. Over a scroll bar, the status line or past the edge of the view,
+// the point may still lie on the board, on a part scrolled out of sight:
+// the player sees no cell there, and it is no release on the board. A point
+// off the board goes to the rules as it is; a board that shows whole has
+// only these, and its releases all reach the rules as before.
+bool BoardArea::isHiddenPoint(QPointF at) const
+{
+    const QWidget *view = parentWidget();
+    if (!view)
+        return false;
+    const bool onBoard = at.x() >= 0 && at.y() >= 0 && at.x() < width() && at.y() < height();
+    const QPointF inView = at + QPointF(pos());
+    const bool shown = inView.x() >= 0 && inView.y() >= 0 && inView.x() < view->width() && inView.y() < view->height();
+    return onBoard && !shown;
+}
+
 void BoardArea::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (isHiddenPoint(event->position()))
+        return;
     const double tpp = twipsPerPixel();
     const Single x = static_cast<Single>(event->position().x() * tpp);
     const Single y = static_cast<Single>(event->position().y() * tpp);

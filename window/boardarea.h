@@ -12,7 +12,8 @@ class TileSet;
 // shown inside the window's scrolling view. It paints the cells of the mine
 // field that lie in the part being shown, and reports every mouse release
 // over it as `released`, in twips from the board's top-left corner (the part
-// scrolled out of view included).
+// scrolled out of view included). A release let go over a part of the board
+// out of view (on a scroll bar, say, after a press on the board) is none.
 class BoardArea : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Whether a point of this widget lies on the board but out of the view
+    // that shows it (the parent widget).
+    bool isHiddenPoint(QPointF at) const;
+
     const MineField &m_field;
     const TileSet &m_tiles;
     bool m_paintPending = false;  // a repaint of the board is asked for and not painted yet

@@ -164,6 +164,14 @@ void click(const QString &id, QPoint at, int button)
     xdotool({"click", QString::number(button)});
 }
 
+void drag(const QString &id, QPoint from, QPoint to, int button)
+{
+    xdotool({"mousemove", "--window", id, QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", QString::number(button)});
+    xdotool({"mousemove", "--window", id, QString::number(to.x()), QString::number(to.y())});
+    xdotool({"mouseup", QString::number(button)});
+}
+
 void wheel(const QString &id, QPoint at, int notches, bool across)
 {
     xdotool({"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y())});

@@ -43,6 +43,9 @@ void focus(const QString &id);
 void key(const QString &id, const QString &keys);
 void type(const QString &id, const QString &text);
 void click(const QString &id, QPoint at, int button);
+// Presses `button` at `from` in the window, moves the pointer to `to` and
+// lets the button go there.
+void drag(const QString &id, QPoint from, QPoint to, int button);
 // Turns the mouse wheel `notches` times over `at` in the window (negative:
 // up or left), with Shift held down when `across`.
 void wheel(const QString &id, QPoint at, int notches, bool across = false);

@@ -373,6 +373,19 @@ void tst_E2EWindow::largeBoardScrollsToItsLastCell()
     QImage shot = grabWindow(id);
     const int top = m_game->boardTop(shot);
     QVERIFY2(top > 0, "no covered cell under the menu bar");
+    // A right button pressed on the board and let go over the vertical
+    // scroll bar: the cell under the bar is out of sight, and nothing is
+    // played. Every cell is either safe or a bomb: a release the rules
+    // took would lose the game or mark a bomb in the status line.
+    const int lineHeight = 17;
+    const QImage statusBefore = shot.copy(0, shot.height() - lineHeight, shot.width(), lineHeight);
+    drag(id, QPoint(30, top + 30), QPoint(shot.width() - 4, top + 300), 3);
+    QTest::qWait(500);
+    QCOMPARE(visibleWindows(QStringLiteral("^Vorandel$")).size(), 1);
+    shot = grabWindow(id);
+    QVERIFY2(shot.copy(0, shot.height() - lineHeight, shot.width(), lineHeight) == statusBefore,
+             "a release over the scroll bar changed the status line");
+
     const QPoint overBoard(300, top + 300);
     wheel(id, overBoard, 40);        // down, to the end
     wheel(id, overBoard, 40, true);  // Shift: across, to the end
@@ -408,7 +421,6 @@ void tst_E2EWindow::largeBoardScrollsToItsLastCell()
     // The status line: the last rows of the window, under the scroll bar,
     // its text whole and clear of the window's right edge.
     shot = grabWindow(id);
-    const int lineHeight = 17;
     const QPair<int, int> text = darkSpan(shot, shot.height() - lineHeight, shot.height() - 1);
     QVERIFY2(text.first >= 0 && text.first < 10, "no status text at the left of the status line");
     QVERIFY2(text.second - text.first > 150 && text.second < shot.width() - 10, "the status text is not whole");

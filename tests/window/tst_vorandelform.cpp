@@ -45,6 +45,8 @@ private slots:
     void releaseCountsFromBoardCorner_data();
     void releaseCountsFromBoardCorner();
     void releaseOnScrollBarIsNotOnBoard();
+    void releaseOutOfViewIsNotOnBoard_data();
+    void releaseOutOfViewIsNotOnBoard();
     void wheelScrolls_data();
     void wheelScrolls();
     void paintsOnlyTheCellsInView();
@@ -427,6 +429,84 @@ void tst_VorandelForm::releaseOnScrollBarIsNotOnBoard()
     QCOMPARE(released.size(), 0);
     QCOMPARE(int(m_form->Score), 0);
     QVERIFY(m_form->FinirMenuItem->isEnabled());
+}
+
+void tst_VorandelForm::releaseOutOfViewIsNotOnBoard_data()
+{
+    QTest::addColumn<int>("side");         // the board, side x side cells
+    QTest::addColumn<QString>("over");     // where the button is let go
+    QTest::addColumn<bool>("atTheEnd");    // the board scrolled to its bottom-right corner
+    QTest::addColumn<bool>("counts");      // the rules take the release
+
+    QTest::newRow("let go over the vertical scroll bar") << 100 << "down bar" << false << false;
+    QTest::newRow("let go over the horizontal scroll bar") << 100 << "across bar" << false << false;
+    QTest::newRow("let go over the status line") << 100 << "status line" << false << false;
+    QTest::newRow("let go past the window's right edge") << 100 << "outside" << false << false;
+    QTest::newRow("scrolled to the end, let go over a scroll bar, where no cell lies") << 100 << "down bar" << true << false;
+    QTest::newRow("let go over another cell in view") << 100 << "view" << false << true;
+    QTest::newRow("scrolled to the end, let go over another cell in view") << 100 << "view" << true << true;
+    // Less than a cell left of the board the rules still find the first
+    // column: a board that shows whole keeps its rules.
+    QTest::newRow("a board in view whole, let go just left of it") << 20 << "left" << false << true;
+}
+
+// A button pressed on the board and let go elsewhere: the release reaches
+// the board wherever it is let go. Over a cell in view it is a release on
+// that cell; over a scroll bar or past the view, where the cells under the
+// pointer are out of sight, it plays nothing. Every cell is safe and the
+// right button is used: a release the rules took would lose the game.
+void tst_VorandelForm::releaseOutOfViewIsNotOnBoard()
+{
+    QFETCH(int, side);
+    QFETCH(QString, over);
+    QFETCH(bool, atTheEnd);
+    QFETCH(bool, counts);
+    QVERIFY(showBoard(side, side));
+    m_random->push(0.99f, side * side);
+    m_form->NewGame();
+    QScrollBar *across = view()->horizontalScrollBar();
+    QScrollBar *down = view()->verticalScrollBar();
+    QCOMPARE(across->isVisible() && down->isVisible(), side == 100);
+    across->setValue(atTheEnd ? across->maximum() : 0);
+    down->setValue(atTheEnd ? down->maximum() : 0);
+    QCoreApplication::processEvents();
+
+    BoardArea *area = m_form->boardArea();
+    QWidget *viewport = view()->viewport();
+    const auto onArea = [area](const QWidget *widget, QPoint at) { return area->mapFromGlobal(widget->mapToGlobal(at)); };
+    QPoint letGo;
+    if (over == "down bar")
+        letGo = onArea(down, down->rect().center());
+    else if (over == "across bar")
+        letGo = onArea(across, across->rect().center());
+    else if (over == "status line")
+        letGo = onArea(m_form->statusBar, m_form->statusBar->rect().center());
+    else if (over == "outside")
+        letGo = onArea(m_form->boardPane(), QPoint(m_form->boardPane()->width() + 30, 100));
+    else if (over == "left")
+        letGo = QPoint(-5, 30);
+    else
+        letGo = onArea(viewport, QPoint(viewport->width() / 2, viewport->height() / 2));
+    const QPoint pressed = onArea(viewport, QPoint(30, 30));
+    // Over a bar or the status line before the end of the board, the point
+    // lies on a cell scrolled out of sight.
+    if (over != "view" && over != "outside" && over != "left" && !atTheEnd)
+        QVERIFY(area->rect().contains(letGo));
+
+    QTest::mousePress(area, Qt::RightButton, {}, pressed);
+    QTest::mouseRelease(area, Qt::RightButton, {}, letGo);
+    QCoreApplication::processEvents();
+    if (counts) {
+        QCOMPARE(m_boxes->texts().last(), QStringLiteral("Perdu"));
+        QVERIFY(!m_form->FinirMenuItem->isEnabled());
+    } else {
+        QVERIFY(!m_boxes->texts().contains(QStringLiteral("Perdu")));
+        QVERIFY(m_form->FinirMenuItem->isEnabled());
+        QCOMPARE(m_beeper->count, 0);
+        for (int column = 0; column < side; ++column)
+            for (int row = 0; row < side; ++row)
+                QCOMPARE(m_form->cellCode(column, row), MineField::CellSafe);
+    }
 }
 
 void tst_VorandelForm::wheelScrolls_data()
