@@ -62,11 +62,15 @@ const QList<ScoreRow> &ScoresModel::page(int number) const
     if (m_pages.size() >= PagesKept)
         m_pages.clear();
     // A page is read while the view paints: it waits only briefly for
-    // another copy of the game that is writing. A page that cannot be read
-    // stays empty until the next listing.
+    // another copy of the game that is writing, and not at all while the last
+    // read found the file held. A page that cannot be read stays empty until
+    // the next listing.
     ScoreStore store;
-    store.setBusyTimeout(PageBusyTimeout);
-    return *m_pages.insert(number, shown(store.ListScoresPage(number * PageSize, PageSize)));
+    store.setBusyTimeout(m_lastFailedBusy ? 0 : PageBusyTimeout);
+    bool ok = false;
+    QList<ScoreRow> rows = store.ListScoresPage(number * PageSize, PageSize, &ok);
+    m_lastFailedBusy = !ok && store.failedBusy();
+    return *m_pages.insert(number, shown(std::move(rows)));
 }
 
 int ScoresModel::rowCount(const QModelIndex &parent) const

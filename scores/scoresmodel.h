@@ -17,8 +17,8 @@ public:
     static constexpr int PagesKept = 64;  // pages read and kept at most
     static constexpr int PageBusyTimeout = 250;  // ms a later page waits for a writer
     // The listing runs on the interface thread: it waits only a moment for
-    // another copy of the game holding the file, and not at all again until
-    // a listing has got the file.
+    // another copy of the game holding the file, and neither it nor a page
+    // waits at all again until a read has got the file.
     static constexpr int ListingBusyTimeout = 250;
 
     // The most of a stored text that a cell shows, in characters: a text
@@ -50,6 +50,7 @@ private:
     int m_count = 0;
     QString m_error;
     QString m_details;
-    bool m_lastFailedBusy = false;
+    // The last read found the file held by another program.
+    mutable bool m_lastFailedBusy = false;
     mutable QHash<int, QList<ScoreRow>> m_pages;
 };

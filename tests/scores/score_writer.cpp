@@ -18,7 +18,15 @@
 //       Runs the operations (append, list, clear) on the store one after the
 //       other and writes one line for each: "OP ok ROWS" or "OP ECHEC TEXT",
 //       TEXT being the message the failure gave (its newlines as "\n").
+//
+//   score_writer DIRECTORY TAG viewer
+//       Lists the table as the score viewer does, one command of standard
+//       input at a time: "list" runs the listing again ("list ok ROWS" or
+//       "list ECHEC TEXT"), "rows" asks for the family name of every row
+//       listed, as a view scrolled over them would ("rows SHOWN", SHOWN the
+//       rows whose name could be read); end of input ends the program.
 
+#include "scores/scoresmodel.h"
 #include "scores/scorestore.h"
 
 #include <version.h>
@@ -148,6 +156,36 @@ int ops(const QString &directory, const QStringList &names)
     return 0;
 }
 
+int viewer(const QString &directory)
+{
+    if (!QDir::setCurrent(directory)) {
+        writeLine(QStringLiteral("ECHEC cannot enter ") + directory);
+        return 2;
+    }
+    ScoresModel model;
+    QTextStream input(stdin);
+    QString command;
+    while (input.readLineInto(&command)) {
+        if (command == QLatin1StringView("list")) {
+            if (model.reload()) {
+                writeLine(QStringLiteral("list ok ") + QString::number(model.rowCount()));
+            } else {
+                QString text = model.errorMessage();
+                writeLine(QStringLiteral("list ECHEC ") + text.replace(QLatin1Char('\n'), QLatin1StringView("\\n")));
+            }
+        } else if (command == QLatin1StringView("rows")) {
+            int shown = 0;
+            for (int row = 0; row < model.rowCount(); ++row)
+                shown += model.data(model.index(row, 1)).toString().isEmpty() ? 0 : 1;
+            writeLine(QStringLiteral("rows ") + QString::number(shown));
+        } else {
+            QTextStream(stderr) << "unknown command " << command << '\n';
+            return 64;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,8 +196,10 @@ int main(int argc, char **argv)
         return loop(args.at(1), args.at(2));
     if (args.size() >= 4 && args.at(3) == QLatin1StringView("hold") && args.size() == 4)
         return hold(args.at(1), args.at(2));
+    if (args.size() == 4 && args.at(3) == QLatin1StringView("viewer"))
+        return viewer(args.at(1));
     if (args.size() >= 5 && args.at(3) == QLatin1StringView("ops"))
         return ops(args.at(1), args.mid(4));
-    QTextStream(stderr) << "usage: score_writer DIRECTORY TAG loop|hold|ops OP...\n";
+    QTextStream(stderr) << "usage: score_writer DIRECTORY TAG loop|hold|viewer|ops OP...\n";
     return 64;
 }

@@ -12,6 +12,7 @@
 #include <QExposeEvent>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -85,6 +86,7 @@ private slots:
     void modalRequestWhileOpenWithoutModality();
     void keepsTheProgramRunningAfterTheMainWindowCloses();
     void largeTableListsQuickly();
+    void fileHeldByAnotherCopyIsReportedOnce();
 
 private:
     DialogScene m_scene;
@@ -752,6 +754,58 @@ void TestScoresDialogBox::largeTableListsQuickly()
     QCOMPARE(viewer->MaGrille->model()->index(0, 3).data().toInt(), 29999);
     QVERIFY(opening < 5000);
     QVERIFY(listing < 3000);
+}
+
+// Another copy of the game holds the file, in the middle of a transaction,
+// while the player comes back to the viewer again and again: one message
+// says so, and the rows shown stay. Once that copy is gone, the next
+// activation lists the table as its last commit left it.
+void TestScoresDialogBox::fileHeldByAnotherCopyIsReportedOnce()
+{
+    append(QStringLiteral("A"), 10);
+    append(QStringLiteral("B"), 20);
+    ScoresDialogBox::showModeless(m_scene.owner.get());
+    QPointer<ScoresDialogBox> viewer = windowOf<ScoresDialogBox>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
+
+    QProcess holder;
+    holder.start(QStringLiteral(SCORE_WRITER), {m_scene.work->path(), QStringLiteral("Autre"), QStringLiteral("hold")});
+    const auto endHolder = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readAllStandardOutput(), QByteArray("held\n"));
+
+    ScriptedMessageBoxes boxes;
+    QWidget other;
+    other.show();
+    const auto comeBack = [&] {
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        viewer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
+        QTest::qWait(50);  // the listing runs once control is back in the event loop
+    };
+    for (int activation = 0; activation < 3; ++activation) {
+        comeBack();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(shownScores(viewer), (QList<qint64>{20, 10}));
+    }
+    QCOMPARE(boxes.shown[0].parent, viewer.data());
+    QVERIFY2(boxes.shown[0].text.endsWith(QStringLiteral(" : il est utilisé par un autre programme.")),
+             qPrintable(boxes.shown[0].text));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    append(QStringLiteral("C"), 30);  // plays the dead copy's journal back first
+    comeBack();
+    QCOMPARE(shownScores(viewer), (QList<qint64>{30, 20, 10}));
+    QCOMPARE(boxes.shown.size(), 1);
 }
 
 QTEST_MAIN(TestScoresDialogBox)

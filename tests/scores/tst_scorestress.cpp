@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
@@ -119,6 +121,64 @@ struct Outcome
     QString reason;
 };
 
+// Starts a second copy of the game that holds the file in the middle of a
+// transaction whose pages have reached the file, and waits until it does.
+bool startHolder(QProcess &holder, const QString &directory)
+{
+    holder.start(QStringLiteral(SCORE_WRITER), {directory, QStringLiteral("Fantôme"), QStringLiteral("hold")});
+    if (!holder.waitForStarted())
+        return false;
+    QByteArray out;
+    while (!out.contains('\n') && holder.state() == QProcess::Running && holder.waitForReadyRead(30000))
+        out += holder.readAllStandardOutput();
+    if (out != QByteArray("held\n")) {
+        qWarning("the holder said: %s", out.constData());
+        return false;
+    }
+    return true;
+}
+
+// Sends one command to a process and gives the line it answers.
+QString answer(QProcess &process, const QByteArray &command)
+{
+    process.write(command + '\n');
+    QByteArray line;
+    while (!line.endsWith('\n') && process.state() == QProcess::Running
+           && (process.canReadLine() || process.waitForReadyRead(30000)))
+        line += process.readLine();
+    return QString::fromUtf8(line).trimmed();
+}
+
+// Whether strace can trace processes here; the tests that watch system calls
+// are skipped where it cannot.
+bool straceWorks()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("strace"), {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// The lines strace wrote, once the traced process has ended.
+QStringList traceLines(const QString &path)
+{
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The time a traced sleep asked for, in milliseconds, or -1 when the line is
+// no sleep.
+double sleepOf(const QString &line)
+{
+    static const QRegularExpression sleep(QStringLiteral(
+        R"((?:clock_nanosleep|nanosleep)\(.*\{tv_sec=(\d+), tv_nsec=(\d+)\})"));
+    const QRegularExpressionMatch match = sleep.match(line);
+    if (!match.hasMatch())
+        return -1;
+    return match.captured(1).toDouble() * 1000 + match.captured(2).toDouble() / 1e6;
+}
+
 } // namespace
 
 using Setup = std::function<void(const WorkDir &)>;
@@ -134,6 +194,8 @@ private slots:
     void killedWriterLosesNoConfirmedScore();
     void leftoverJournalIsRolledBack_data();
     void leftoverJournalIsRolledBack();
+    void viewerWaitsOnlyAMomentForAnotherCopy_data();
+    void viewerWaitsOnlyAMomentForAnotherCopy();
     void foreignFileIsReportedEveryTimeAndLeftAlone_data();
     void foreignFileIsReportedEveryTimeAndLeftAlone();
     void namesComeBackAsTyped_data();
@@ -271,15 +333,7 @@ void TestScoreStress::leftoverJournalIsRolledBack()
     QCOMPARE(before.size(), 3);
 
     QProcess holder;
-    holder.start(QStringLiteral(SCORE_WRITER), {work.path(), QStringLiteral("Fantôme"), QStringLiteral("hold")});
-    QVERIFY(holder.waitForStarted());
-    QByteArray out;
-    while (!out.contains('\n') && holder.state() == QProcess::Running)
-        if (holder.waitForReadyRead(30000))
-            out += holder.readAllStandardOutput();
-        else
-            break;
-    QCOMPARE(out, QByteArray("held\n"));
+    QVERIFY(startHolder(holder, work.path()));
     holder.kill();
     QVERIFY(holder.waitForFinished(30000));
     QVERIFY(QFileInfo::exists(work.file() + QStringLiteral("-journal")));
@@ -314,6 +368,107 @@ void TestScoreStress::leftoverJournalIsRolledBack()
         QVERIFY(after.isEmpty());
     }
     QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
+}
+
+void TestScoreStress::viewerWaitsOnlyAMomentForAnotherCopy_data()
+{
+    QTest::addColumn<bool>("writerAlive");
+    QTest::newRow("writer alive, holding the file") << true;
+    QTest::newRow("writer killed, its journal left") << false;
+}
+
+// The viewer's listing, in a process of its own watched from outside, while
+// another copy of the game is in the middle of a transaction. While that copy
+// lives, each listing and each page fails without touching the file, the
+// first after a moment and the others at once, and the rows read before stay;
+// the file is never opened for writing for a journal that a live writer
+// holds. Once it is killed, one connection that may write plays its journal
+// back, once.
+void TestScoreStress::viewerWaitsOnlyAMomentForAnotherCopy()
+{
+    QFETCH(bool, writerAlive);
+    if (!straceWorks())
+        QSKIP("strace cannot trace processes here");
+
+    WorkDir work;
+    QList<QVariantList> committed;
+    const int rows = 3 * ScoresModel::PageSize + 10;
+    for (int i = 0; i < rows; ++i)
+        committed.append({QStringLiteral("Nom%1").arg(i), QStringLiteral("P"), i, QStringLiteral("20*10")});
+    makeScoreFile(work.file(), committed);
+
+    const QString trace = QDir(QDir::tempPath()).filePath(QStringLiteral("vorandel-viewer-%1.txt").arg(::getpid()));
+    const auto removeTrace = qScopeGuard([&] { QFile::remove(trace); });
+    QProcess viewer;
+    viewer.start(QStringLiteral("strace"),
+                 {QStringLiteral("-f"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
+                  QStringLiteral("trace=openat,nanosleep,clock_nanosleep,write"), QStringLiteral(SCORE_WRITER),
+                  work.path(), QStringLiteral("x"), QStringLiteral("viewer")});
+    QVERIFY(viewer.waitForStarted());
+    const auto endViewer = qScopeGuard([&] {
+        viewer.kill();
+        viewer.waitForFinished();
+    });
+    QCOMPARE(answer(viewer, "list"), QStringLiteral("list ok %1").arg(rows));
+
+    QProcess holder;
+    QVERIFY(startHolder(holder, work.path()));
+    const auto endHolder = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+    if (!writerAlive) {
+        holder.kill();
+        QVERIFY(holder.waitForFinished(30000));
+    }
+    QVERIFY(QFileInfo::exists(work.file(QStringLiteral("Vorandel.mdb-journal"))));
+    const QByteArray fileHeld = bytesOf(work.file());
+    const QByteArray journalHeld = bytesOf(work.file(QStringLiteral("Vorandel.mdb-journal")));
+
+    const QString busy = QStringLiteral("list ECHEC ") + leadOf(QStringLiteral("list"))
+                         + QDir::toNativeSeparators(work.file())
+                         + QStringLiteral(" » : il est utilisé par un autre programme.");
+    for (int activation = 0; activation < 4; ++activation)
+        QCOMPARE(answer(viewer, "list"), writerAlive ? busy : QStringLiteral("list ok %1").arg(rows));
+    // A view scrolled over every row: the first page was read before.
+    QCOMPARE(answer(viewer, "rows"), QStringLiteral("rows %1").arg(writerAlive ? ScoresModel::PageSize : rows));
+    if (writerAlive) {
+        QCOMPARE(bytesOf(work.file()), fileHeld);
+        QCOMPARE(bytesOf(work.file(QStringLiteral("Vorandel.mdb-journal"))), journalHeld);
+    } else {
+        QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Vorandel.mdb-journal"))));
+    }
+    // The trace is complete once the viewer has ended.
+    viewer.closeWriteChannel();
+    QVERIFY(viewer.waitForFinished(30000));
+    QCOMPARE(viewer.exitCode(), 0);
+
+    // What the viewer did after its first listing: how long it asked to
+    // sleep waiting for the file, and how often it opened the file so that
+    // it may write.
+    double slept = 0;
+    int writableOpens = 0;
+    bool listed = false;
+    for (const QString &line : traceLines(trace)) {
+        if (!listed) {
+            listed = line.contains(QLatin1StringView(" write(1, \"list ok"));
+            continue;
+        }
+        if (const double ms = sleepOf(line); ms >= 0)
+            slept += ms;
+        if (line.contains(QLatin1StringView("openat(")) && line.contains(QLatin1StringView("Vorandel.mdb\""))
+            && line.contains(QLatin1StringView("O_RDWR")))
+            ++writableOpens;
+    }
+    QVERIFY2(listed, "the trace does not show the first listing");
+    qInfo("waited %.0f ms in all, opened the file %d times to write", slept, writableOpens);
+    if (writerAlive) {
+        QVERIFY2(slept > 0 && slept <= ScoresModel::ListingBusyTimeout, qPrintable(QString::number(slept)));
+        QCOMPARE(writableOpens, 0);
+    } else {
+        QCOMPARE(slept, 0.0);
+        QCOMPARE(writableOpens, 1);
+    }
 }
 
 void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
