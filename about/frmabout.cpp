@@ -7,6 +7,7 @@
 #include "platform/modaldialog.h"
 #include "platform/placement.h"
 #include "platform/programstart.h"
+#include "platform/titlebar.h"
 #include "platform/twips.h"
 
 #include <version.h>
@@ -125,6 +126,7 @@ frmAbout::frmAbout(QWidget *parent)
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
     setFixedSize(twips::size(ClientWidth, ClientHeight, tpp));
+    platform::keepTitleWhole(this);
 
     // Centred on the screen rather than on the owner, frame included.
     platform::centreOnScreen(this, parent);

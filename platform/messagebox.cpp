@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "titlebar.h"
+
 #include <QMessageBox>
 
 MessageAnswer MessageBoxes::show(const MessageRequest &request)
@@ -9,6 +11,7 @@ MessageAnswer MessageBoxes::show(const MessageRequest &request)
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
+    platform::keepTitleWhole(&box);
     if (!request.details.isEmpty())
         box.setDetailedText(request.details);
     if (request.buttons == MessageRequest::Buttons::YesNo) {

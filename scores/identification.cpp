@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "platform/modaldialog.h"
 #include "platform/placement.h"
+#include "platform/titlebar.h"
 #include "platform/twips.h"
 
 #include <version.h>
@@ -83,6 +84,7 @@ Identification::Identification(QWidget *owner, const MineField &game)
     setTabOrder(prenomTA, OKButton);
     setTabOrder(OKButton, CancelButton);
     nomTA->setFocus();
+    platform::keepTitleWhole(this);
     platform::centreOnOwner(this, owner);
 
     connect(OKButton, &QPushButton::clicked, this, &Identification::OKButton_Click);

@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/modaldialog.h"
 #include "platform/placement.h"
+#include "platform/titlebar.h"
 #include "platform/twips.h"
 
 #include <version.h>
@@ -84,6 +85,7 @@ ScoresDialogBox::ScoresDialogBox(QWidget *parent)
 
     connect(OKButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ResetButton, &QPushButton::clicked, this, &ScoresDialogBox::ResetButton_Click);
+    platform::keepTitleWhole(this);
 }
 
 ScoresDialogBox::~ScoresDialogBox()

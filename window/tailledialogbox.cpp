@@ -6,6 +6,7 @@
 #include "platform/messagebox.h"
 #include "platform/modaldialog.h"
 #include "platform/placement.h"
+#include "platform/titlebar.h"
 #include "platform/twips.h"
 
 #include <QGroupBox>
@@ -85,6 +86,7 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
 
     Form_Load();
     WidthTextBox->setFocus();
+    platform::keepTitleWhole(this);
     platform::centreOnOwner(this, form);
 }
 
