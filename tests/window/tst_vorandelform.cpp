@@ -38,6 +38,8 @@ private slots:
     void startUpGeometry();
     void geometryFollowsBoard_data();
     void geometryFollowsBoard();
+    void statusLineFollowsTheWindowsOwnSize_data();
+    void statusLineFollowsTheWindowsOwnSize();
     void smallBoardShowsMenuAndStatusWhole_data();
     void smallBoardShowsMenuAndStatusWhole();
     void changeSizeKeepsWindowOnScreen_data();
@@ -285,6 +287,47 @@ void tst_VorandelForm::geometryFollowsBoard()
     view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
     QCOMPARE(area->mapTo(view()->viewport(), QPoint(board.width(), board.height())),
              QPoint(qMin(board.width(), viewport.width()), viewport.height()));
+}
+
+void tst_VorandelForm::statusLineFollowsTheWindowsOwnSize_data()
+{
+    QTest::addColumn<QSize>("given");  // the window's size, as the window system has it
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("smaller than asked for") << QSize(420, 250) << true << true;
+    QTest::newRow("narrower only") << QSize(600, 660) << true << false;
+    QTest::newRow("larger, as a maximised window") << QSize(1276, 1000) << false << false;
+}
+
+// The window system may give the window another size than the one the board
+// asked for (a tiling or maximising compositor, a word of its own that
+// stood): the board's view and the status line are laid out for the size the
+// window has, the status line as wide as the window and in it, right under
+// the part of the board in view.
+void tst_VorandelForm::statusLineFollowsTheWindowsOwnSize()
+{
+    QFETCH(QSize, given);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    QVERIFY(showBoard(40, 30));
+    m_form->resize(given);
+    QTRY_COMPARE(m_form->size(), given);
+    QCoreApplication::processEvents();
+
+    const int menuHeight = m_form->menuBar()->height();
+    const QRect status = m_form->statusBar->geometry();
+    const double tpp = m_form->twipsPerPixel();
+    QCOMPARE(m_form->boardPane()->geometry(), QRect(0, menuHeight, given.width(), given.height() - menuHeight));
+    QCOMPARE(status.width(), given.width());
+    QCOMPARE(status.height(), qRound(255 / tpp));
+    QVERIFY2(menuHeight + status.bottom() < given.height(), "the status line is not in the window");
+    QCOMPARE(status.top(), view()->geometry().bottom() + 1 + (qRound((30 * 300 + 10) / tpp) - 600));
+    QCOMPARE(view()->horizontalScrollBar()->isVisible(), across);
+    QCOMPARE(view()->verticalScrollBar()->isVisible(), down);
+    if (down)  // the view takes what the status line leaves
+        QCOMPARE(menuHeight + status.bottom() + 1, given.height());
+    else
+        QCOMPARE(view()->viewport()->height(), 600);
 }
 
 void tst_VorandelForm::smallBoardShowsMenuAndStatusWhole_data()
