@@ -2,9 +2,9 @@
 # Installs the build into a temporary prefix, starts the installed launcher
 # from an unrelated folder under the X server of run-under-xvfb.sh, and checks
 # that the game finds its tiles and keeps its score file in the user's data
-# folder, that the player's own tiles and links there are left alone, that
-# the launcher tells its failures in a window; then uninstalls and checks
-# that the scores stay.
+# folder, that at every start the missing tiles are copied there and the
+# player's own tiles and links are left alone, that the launcher tells its
+# failures in a window; then uninstalls and checks that the scores stay.
 set -euo pipefail
 build="$1"
 source_dir="$2"
@@ -89,6 +89,19 @@ stop() {
   wait "$pid" 2>/dev/null || true
   pid=
 }
+
+# The next start in the same data folder: a tile that the player replaced
+# since is kept, one that the player removed comes back.
+cp "$shipped/img_2.bmp" "$tmp/data/vorandel/Images/img_1.bmp"
+rm "$tmp/data/vorandel/Images/img_7.bmp"
+launch XDG_DATA_HOME="$tmp/data"
+sleep 0.5
+[ "$(xdotool search --onlyvisible --name '^Vorandel$' | wc -l)" -eq 1 ] || fail "deuxième lancement : le jeu signale un problème au démarrage"
+stop
+cmp -s "$shipped/img_2.bmp" "$tmp/data/vorandel/Images/img_1.bmp" || fail "deuxième lancement : la tuile du joueur img_1.bmp est écrasée"
+cmp -s "$shipped/img_4.bmp" "$tmp/data/vorandel/Images/img_3.bmp" || fail "deuxième lancement : la tuile du joueur img_3.bmp est écrasée"
+cmp -s "$shipped/img_7.bmp" "$tmp/data/vorandel/Images/img_7.bmp" || fail "deuxième lancement : img_7.bmp retirée n'est pas copiée à nouveau"
+[ -L "$tmp/data/vorandel/Images/img_5.bmp" ] || fail "deuxième lancement : le lien img_5.bmp du joueur est remplacé"
 
 # A relative XDG_DATA_HOME is ignored, as the XDG rules say.
 mkdir -p "$tmp/home"

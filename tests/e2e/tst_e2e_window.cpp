@@ -48,6 +48,71 @@ private:
     std::unique_ptr<Game> m_game;
 };
 
+namespace {
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1 x %2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// Waits until `holds` is true of the window's whole outline; gives the outline.
+QRect waitForOutline(const QString &id, const std::function<bool(const QRect &)> &holds, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRect outer = outerGeometry(id);
+    while (!holds(outer) && timer.elapsed() < timeoutMs) {
+        QTest::qWait(50);
+        outer = outerGeometry(id);
+    }
+    return outer;
+}
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 100;
+}
+
+// The columns from the first to the last with a dark pixel in rows
+// [top, bottom] of the shot; an empty span when there is none.
+QPair<int, int> darkSpan(const QImage &shot, int top, int bottom)
+{
+    int first = -1, last = -1;
+    for (int y = qMax(0, top); y <= qMin(bottom, shot.height() - 1); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (isDark(shot.pixel(x, y))) {
+                if (first < 0 || x < first)
+                    first = x;
+                last = qMax(last, x);
+            }
+    return {first, last};
+}
+
+// A black line of at least `length` pixels along row y, or column x.
+bool blackRow(const QImage &shot, int y, int length)
+{
+    int run = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
+        if (run >= length)
+            return true;
+    }
+    return false;
+}
+
+bool blackColumn(const QImage &shot, int x, int length)
+{
+    int run = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
+        if (run >= length)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void tst_E2EWindow::init()
 {
     m_game = std::make_unique<Game>();
@@ -186,11 +251,21 @@ void tst_E2EWindow::endedGameRecordsScore()
     key(id, QStringLiteral("ctrl+f"));
     const QStringList ident = waitForWindows(QStringLiteral("^Identification$"), 1);
     QVERIFY2(!ident.isEmpty(), "Ctrl+F with a score shows no identification dialog");
+    // Both dialogs stand with their whole window in the centre of the main window.
+    const auto ownerCentre = [&] { return outerGeometry(id).center(); };
+    QRect outer = waitCentred(ident.first(), ownerCentre);
+    QVERIFY2(qAbs(outer.center().x() - ownerCentre().x()) <= 1 && qAbs(outer.center().y() - ownerCentre().y()) <= 1,
+             qPrintable(QStringLiteral("identification: %1, main window: %2")
+                            .arg(describe(outer), describe(outerGeometry(id)))));
     type(ident.first(), QStringLiteral("L'Ours"));
     key(ident.first(), QStringLiteral("Return"));
 
     const QStringList viewer = waitForWindows(QStringLiteral("^Affichage des scores$"), 1);
     QVERIFY2(!viewer.isEmpty(), "the score viewer did not appear");
+    outer = waitCentred(viewer.first(), ownerCentre);
+    QVERIFY2(qAbs(outer.center().x() - ownerCentre().x()) <= 1 && qAbs(outer.center().y() - ownerCentre().y()) <= 1,
+             qPrintable(QStringLiteral("score viewer: %1, main window: %2")
+                            .arg(describe(outer), describe(outerGeometry(id)))));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e"));
@@ -255,71 +330,6 @@ void tst_E2EWindow::keepShot(const QString &name)
     QDir().mkpath(dir);
     grabScreen().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
-
-namespace {
-
-QString describe(const QRect &r)
-{
-    return QStringLiteral("%1 x %2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
-// Waits until `holds` is true of the window's whole outline; gives the outline.
-QRect waitForOutline(const QString &id, const std::function<bool(const QRect &)> &holds, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QRect outer = outerGeometry(id);
-    while (!holds(outer) && timer.elapsed() < timeoutMs) {
-        QTest::qWait(50);
-        outer = outerGeometry(id);
-    }
-    return outer;
-}
-
-bool isDark(QRgb pixel)
-{
-    return qGray(pixel) < 100;
-}
-
-// The columns from the first to the last with a dark pixel in rows
-// [top, bottom] of the shot; an empty span when there is none.
-QPair<int, int> darkSpan(const QImage &shot, int top, int bottom)
-{
-    int first = -1, last = -1;
-    for (int y = qMax(0, top); y <= qMin(bottom, shot.height() - 1); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (isDark(shot.pixel(x, y))) {
-                if (first < 0 || x < first)
-                    first = x;
-                last = qMax(last, x);
-            }
-    return {first, last};
-}
-
-// A black line of at least `length` pixels along row y, or column x.
-bool blackRow(const QImage &shot, int y, int length)
-{
-    int run = 0;
-    for (int x = 0; x < shot.width(); ++x) {
-        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
-        if (run >= length)
-            return true;
-    }
-    return false;
-}
-
-bool blackColumn(const QImage &shot, int x, int length)
-{
-    int run = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
-        if (run >= length)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 // The whole window, frame included, in the centre of the screen at start-up;
 // the About box in the centre of the screen, the size dialog in the centre

@@ -574,19 +574,35 @@ void TestScoresDialogBox::hugeStoredNamesShowBounded()
 
 void TestScoresDialogBox::unusableFileIsReported_data()
 {
+    QTest::addColumn<QString>("file");   // what lies under the score file's name
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("lead");
-    QTest::newRow("consult") << "consult" << "Les scores n'ont pas pu être lus";
-    QTest::newRow("modal display") << "modal" << "Les scores n'ont pas pu être lus";
-    QTest::newRow("menu reset") << "reset" << "Les scores n'ont pas pu être effacés";
+    QTest::addColumn<QString>("reason");
+    const QString notOurs = QStringLiteral("ce n'est pas un fichier de scores de Vorandel");
+    // A table named Scores that lacks our columns: told even while it holds
+    // no row, where the viewer would otherwise open empty without a word.
+    const QString noTable = QStringLiteral("il ne contient pas la table des scores attendue");
+    for (const char *file : {"text", "empty foreign table"}) {
+        const QString reason = QLatin1String(file) == QLatin1String("text") ? notOurs : noTable;
+        QTest::addRow("%s, consult", file) << file << "consult" << "Les scores n'ont pas pu être lus" << reason;
+        QTest::addRow("%s, modal display", file) << file << "modal" << "Les scores n'ont pas pu être lus" << reason;
+        QTest::addRow("%s, menu reset", file) << file << "reset" << "Les scores n'ont pas pu être effacés" << reason;
+    }
 }
 
 void TestScoresDialogBox::unusableFileIsReported()
 {
+    QFETCH(QString, file);
     QFETCH(QString, entry);
     QFETCH(QString, lead);
-    const QByteArray foreign("Ceci n'est pas une base de scores.\n");
-    writeFile(m_scene.work->file(), foreign);
+    QFETCH(QString, reason);
+    if (file == "text") {
+        writeFile(m_scene.work->file(), "Ceci n'est pas une base de scores.\n");
+    } else {
+        Db db(m_scene.work->file());
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY, Nom TEXT, Points INTEGER)")));
+    }
+    const QByteArray foreign = bytesOf(m_scene.work->file());
 
     ScriptedMessageBoxes boxes;
     bool viewerOpened = false;
@@ -612,6 +628,7 @@ void TestScoresDialogBox::unusableFileIsReported()
     QCOMPARE(boxes.shown[0].parent, m_scene.owner.get());
     QVERIFY2(boxes.shown[0].text.startsWith(lead), qPrintable(boxes.shown[0].text));
     QVERIFY(boxes.shown[0].text.contains(QDir::toNativeSeparators(m_scene.work->file())));
+    QVERIFY2(boxes.shown[0].text.endsWith(QStringLiteral(" : ") + reason + QLatin1Char('.')), qPrintable(boxes.shown[0].text));
     QCOMPARE(bytesOf(m_scene.work->file()), foreign);
 }
 
