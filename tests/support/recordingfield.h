@@ -4,7 +4,7 @@
 // down as one line, so a test can check what happened and in which order.
 
 #include "field/minefield.h"
-#include "support/scripted.h"
+#include "support/scriptedrandom.h"
 
 #include <QStringList>
 #include <functional>

@@ -5,9 +5,10 @@
 // every request and answer from a script. Each one installs itself while it
 // lives and restores the program's own service when it goes.
 
+#include "support/scriptedrandom.h"
+#include "support/standin.h"
 #include "platform/beeper.h"
 #include "platform/messagebox.h"
-#include "platform/randomsource.h"
 #include "platform/settingsstore.h"
 
 #include <QList>
@@ -15,45 +16,6 @@
 #include <deque>
 #include <functional>
 #include <vector>
-
-// The base of every stand-in: installs itself in the place of the service of
-// Slot (a platform::Replaceable) while it lives.
-template <class Slot>
-class StandIn : public Slot::ServiceType
-{
-public:
-    StandIn() { Slot::install(this); }
-    ~StandIn() override
-    {
-        if (Slot::isInstalled(this))
-            Slot::install(nullptr);
-    }
-    StandIn(const StandIn &) = delete;
-    StandIn &operator=(const StandIn &) = delete;
-};
-
-class ScriptedRandom : public StandIn<platform::RandomService>
-{
-public:
-    explicit ScriptedRandom(Single fallback = 0.999f);
-
-    void push(std::initializer_list<Single> values);
-    void push(Single value, int count = 1);
-    // A layout, row by row: 'B' gives a draw of 0 (a bomb at any ratio), any
-    // other character a draw of 0.999 (safe at any ratio below it).
-    void pushLayout(const QStringList &rows);
-
-    void seedFromClock() override { ++seeds; }
-    Single next() override;
-
-    int seeds = 0;
-    int draws = 0;
-    std::size_t pending() const { return m_values.size(); }
-
-private:
-    std::deque<Single> m_values;
-    Single m_fallback;
-};
 
 class CountingBeeper : public StandIn<platform::BeeperService>
 {
