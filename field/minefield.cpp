@@ -50,17 +50,27 @@ struct NumberText
     int start = 8;
 };
 
+// How many characters NumberText writes for `number`.
+int numberLength(Integer number)
+{
+    const int value = number < 0 ? -int(number) : int(number);
+    const int digits = value >= 10000 ? 5 : value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    return number < 0 ? digits + 1 : digits;
+}
+
+// Writes the characters of `number` as NumberText does, ending just before `end`.
+void writeNumberBefore(QChar *end, Integer number)
+{
+    int value = number < 0 ? -int(number) : int(number);
+    do {
+        *--end = QChar(static_cast<char16_t>(u'0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    if (number < 0)
+        *--end = QChar(u'-');
+}
+
 } // namespace
-
-int MineField::usedColumns() const
-{
-    return std::clamp<int>(AreaWidth, 0, GridSize);
-}
-
-int MineField::usedRows() const
-{
-    return std::clamp<int>(AreaHeight, 0, GridSize);
-}
 
 void MineField::InitArea()
 {
@@ -124,15 +134,16 @@ Integer MineField::bombsAround(Integer column, Integer row) const
 
 namespace {
 
+constexpr QStringView StatusHead = u"Votre score est de : ";
+constexpr QStringView StatusMiddle = u" - Il reste ";
+constexpr QStringView StatusTail = u" bombes.";
+
 // Writes the status text into `text`, reusing its buffer: an opening rewrites
 // the status line once per cell, and a buffer that nobody else holds takes
 // the new text without an allocation.
 void writeStatusText(QString &text, QStringView score, QStringView bombs)
 {
-    static constexpr QStringView head = u"Votre score est de : ";
-    static constexpr QStringView middle = u" - Il reste ";
-    static constexpr QStringView tail = u" bombes.";
-    const QStringView parts[] = {head, score, middle, bombs, tail};
+    const QStringView parts[] = {StatusHead, score, StatusMiddle, bombs, StatusTail};
     qsizetype length = 0;
     for (QStringView part : parts)
         length += part.size();
@@ -162,9 +173,37 @@ QString MineField::statusText(QStringView score, QStringView bombs)
 
 void MineField::statusBar_Update()
 {
-    const NumberText score(Score);
-    const NumberText bombs(bombNumber);
-    writeStatusText(m_statusText, score.view(), bombs.view());
+    const int scoreLength = numberLength(Score);
+    const qsizetype length =
+        StatusHead.size() + scoreLength + StatusMiddle.size() + numberLength(bombNumber) + StatusTail.size();
+    if (m_statusScoreDigits == scoreLength && m_statusText.size() == length) {
+        // Both counts keep their number of characters, as from one cell of
+        // an opening to the next: the words stay in place, only the digits
+        // are written. (data() gives the buffer back to the field alone if
+        // the last caption is still shared.)
+        QChar *text = m_statusText.data();
+        QChar *scoreEnd = text + StatusHead.size() + scoreLength;
+        if (Score > 0 && Score == m_statusScore + 1) {
+            // One cell more, as an opening counts: the written score counts up by one.
+            QChar *digit = scoreEnd - 1;
+            while (*digit == QLatin1Char('9')) {
+                *digit = QLatin1Char('0');
+                --digit;
+            }
+            *digit = QChar(static_cast<char16_t>(digit->unicode() + 1));
+        } else {
+            writeNumberBefore(scoreEnd, Score);
+        }
+        if (bombNumber != m_statusBombs)
+            writeNumberBefore(text + length - StatusTail.size(), bombNumber);
+    } else {
+        const NumberText score(Score);
+        const NumberText bombs(bombNumber);
+        writeStatusText(m_statusText, score.view(), bombs.view());
+        m_statusScoreDigits = scoreLength;
+    }
+    m_statusScore = Score;
+    m_statusBombs = bombNumber;
     showStatus(m_statusText);
 }
 
@@ -251,13 +290,6 @@ void MineField::lose(const QString &tile, Integer column, Integer row)
 // levels on a 100 x 100 board) needs no stack.
 void MineField::RevealAround(Single &column, Single &row)
 {
-    struct Frame
-    {
-        Integer c;
-        Integer r;
-        int next;  // next neighbour to consider, 0..8
-    };
-
     const int w = usedColumns();
     const int h = usedRows();
     // The neighbours in visiting order, as offsets.
@@ -266,48 +298,53 @@ void MineField::RevealAround(Single &column, Single &row)
 
     const bool cellsHaveSize = ButtonWidth > 0 && ButtonHeight > 0;
 
-    std::vector<Frame> work;
+    // The list is the field's own, kept from one opening to the next, so
+    // that a large opening does not grow it again each time; an opening
+    // started from inside another (by a hook that hands a release back to
+    // the rules) takes a list of its own.
+    std::vector<OpeningFrame> nested;
+    std::vector<OpeningFrame> &work = m_openingWork.empty() ? m_openingWork : nested;
     work.push_back({static_cast<Integer>(column), static_cast<Integer>(row), 0});
     while (!work.empty()) {
-        int nc = 0, nr = 0;
-        bool found = false;
-        {
-            // Held only inside this block: the push_back below may move the
-            // list and would leave the reference dangling.
-            Frame &frame = work.back();
-            while (frame.next < 8 && !found) {
-                const int i = frame.next++;
-                nc = frame.c + dc[i];
-                nr = frame.r + dr[i];
-                found = nc >= 0 && nc < w && nr >= 0 && nr < h;
+        // The frame's fields are worked on in locals and written back before
+        // anything may move the list.
+        const int c = work.back().c;
+        const int r = work.back().r;
+        int i = work.back().next;
+        bool deeper = false;
+        for (; i < 8; ++i) {
+            const int nc = c + dc[i];
+            const int nr = r + dr[i];
+            if (static_cast<unsigned>(nc) >= static_cast<unsigned>(w) || static_cast<unsigned>(nr) >= static_cast<unsigned>(h))
+                continue;
+            // The simulated release goes through the same rules as a real
+            // one. Its position, (nc * ButtonWidth, nr * ButtonHeight) twips,
+            // is a whole number well inside a Single's exact range, so with
+            // cells of a positive size it turns back into exactly (nc, nr),
+            // which lies inside the board: the conversion and the bounds test
+            // of a real release would change nothing here. With cells of no
+            // size no position falls in a cell at all.
+            if (!gameInProgress() || !cellsHaveSize)
+                continue;
+            // Most simulated releases of an opening fall on a cell already
+            // open: they only beep, as resolveRelease would, without the call.
+            if (Area[nc][nr] == CellOpen) {
+                soundBeep();
+                continue;
+            }
+            work.back().next = i + 1;
+            if (resolveRelease(LeftButton, static_cast<Integer>(nc), static_cast<Integer>(nr))) {
+                work.push_back({static_cast<Integer>(nc), static_cast<Integer>(nr), 0});
+                deeper = true;
+                break;
             }
         }
-        if (!found) {
-            // Every neighbour visited: the release that opened this cell goes on.
-            const bool outermost = work.size() == 1;
-            work.pop_back();
-            if (!outermost)
-                finishOpenedCell();
+        if (deeper)
             continue;
-        }
-        // The simulated release goes through the same rules as a real one. Its
-        // position, (nc * ButtonWidth, nr * ButtonHeight) twips, is a whole
-        // number well inside a Single's exact range, so with cells of a
-        // positive size it turns back into exactly (nc, nr), which lies inside
-        // the board: the conversion and the bounds test of a real release
-        // would change nothing here. With cells of no size no position falls
-        // in a cell at all.
-        if (!gameInProgress() || !cellsHaveSize)
-            continue;
-        const Integer c = static_cast<Integer>(nc);
-        const Integer r = static_cast<Integer>(nr);
-        // Most simulated releases of an opening fall on a cell already open:
-        // they only beep, as resolveRelease would, without the call.
-        if (Area[c][r] == CellOpen) {
-            soundBeep();
-            continue;
-        }
-        if (resolveRelease(LeftButton, c, r))
-            work.push_back({c, r, 0});
+        // Every neighbour visited: the release that opened this cell goes on.
+        const bool outermost = work.size() == 1;
+        work.pop_back();
+        if (!outermost)
+            finishOpenedCell();
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The state of one game and its rules: the grid of cells, the board settings
 // and counters, the layout of a new board, the neighbour count, the status text
 // and the resolution of a mouse release.
@@ -63,8 +65,8 @@ public:
 
     // Number of columns and rows of the grid actually in use: the board size,
     // kept inside the grid.
-    int usedColumns() const;
-    int usedRows() const;
+    int usedColumns() const { return AreaWidth < 0 ? 0 : AreaWidth > GridSize ? GridSize : AreaWidth; }
+    int usedRows() const { return AreaHeight < 0 ? 0 : AreaHeight > GridSize ? GridSize : AreaHeight; }
 
 protected:
     // --- what the rules ask of the window ---
@@ -104,6 +106,21 @@ private:
     void finishOpenedCell();
     void lose(const QString &tile, Integer column, Integer row);
 
+    // One cell of an opening under way: its neighbours from `next` (0..8) on
+    // are still to be visited.
+    struct OpeningFrame
+    {
+        Integer c;
+        Integer r;
+        int next;
+    };
+
     Integer Area[GridSize][GridSize] = {};
     QString m_statusText;  // the last text given to showStatus, rewritten in place
+    // What the status text holds: how many characters the score takes, and
+    // the two counts it was written for.
+    int m_statusScoreDigits = -1;
+    Integer m_statusScore = 0;
+    Integer m_statusBombs = 0;
+    std::vector<OpeningFrame> m_openingWork;  // the cells of the opening under way
 };

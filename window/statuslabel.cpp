@@ -15,8 +15,9 @@ void StatusLabel::setText(const QString &text)
     // The characters are copied into the label's own buffer rather than the
     // buffer shared: the caller's buffer then stays its own, and both are
     // rewritten without allocating, once per cell of a large opening.
-    m_text.resize(text.size());
-    std::copy(text.cbegin(), text.cend(), m_text.begin());
+    if (m_text.size() != text.size())
+        m_text.resize(text.size());
+    std::copy(text.cbegin(), text.cend(), m_text.data());
     if (!m_paintPending) {
         m_paintPending = true;
         update();

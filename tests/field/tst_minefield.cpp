@@ -1,6 +1,7 @@
 #include "support/boardtext.h"
 #include "support/recordingfield.h"
 
+#include <QPoint>
 #include <QtTest>
 #include <cmath>
 
@@ -18,6 +19,8 @@ private slots:
     void markedBombStillCounts();
     void statusText_data();
     void statusText();
+    void statusTextRewrittenInPlace_data();
+    void statusTextRewrittenInPlace();
     void bombNumberStopsAtFloor();
 };
 
@@ -174,6 +177,37 @@ void tst_MineField::statusText()
     f.bombNumber = static_cast<Integer>(bombs);
     f.statusBar_Update();
     QCOMPARE(f.status, expected);
+}
+
+// One field's status line written again and again, as an opening does: each
+// text is the one written fresh, and a text handed out earlier keeps its words.
+void tst_MineField::statusTextRewrittenInPlace_data()
+{
+    QTest::addColumn<QList<QPoint>>("counts");  // (score, bombs), in turn
+    QTest::newRow("counting up past a carry") << QList<QPoint>{{0, 7}, {1, 7}, {2, 7}, {9, 7}, {10, 7}, {11, 7}, {19, 7}, {20, 7}};
+    QTest::newRow("counting up to more digits") << QList<QPoint>{{98, 3}, {99, 3}, {100, 3}, {9999, 3}, {10000, 3}};
+    QTest::newRow("bombs change, score stays") << QList<QPoint>{{5, 10}, {5, 9}, {6, 9}, {6, 0}, {7, -1}, {8, -10}};
+    QTest::newRow("score jumps and falls") << QList<QPoint>{{40, 2}, {41, 2}, {17, 2}, {18, 2}, {0, 2}, {1, 2}};
+    QTest::newRow("same counts twice") << QList<QPoint>{{3, 3}, {3, 3}, {4, 3}};
+}
+
+void tst_MineField::statusTextRewrittenInPlace()
+{
+    QFETCH(QList<QPoint>, counts);
+    RecordingField f;
+    QString previous;
+    QString previousExpected;
+    for (const QPoint &step : counts) {
+        f.Score = static_cast<Integer>(step.x());
+        f.bombNumber = static_cast<Integer>(step.y());
+        f.statusBar_Update();
+        const QString expected =
+            MineField::statusText(QString::number(step.x()), QString::number(step.y()));
+        QCOMPARE(f.status, expected);
+        QCOMPARE(previous, previousExpected);
+        previous = f.status;  // shares the field's buffer until the next update
+        previousExpected = expected;
+    }
 }
 
 void tst_MineField::bombNumberStopsAtFloor()
