@@ -32,6 +32,7 @@ bool ScoresModel::reload()
 {
     ScoreStore store;
     store.setBusyTimeout(m_lastFailedBusy ? 0 : ListingBusyTimeout);
+    store.setTextBound(ShownLength);
     bool ok = false;
     const int count = store.CountScores(&ok);
     QList<ScoreRow> first;
@@ -67,6 +68,7 @@ const QList<ScoreRow> &ScoresModel::page(int number) const
     // the next listing.
     ScoreStore store;
     store.setBusyTimeout(m_lastFailedBusy ? 0 : PageBusyTimeout);
+    store.setTextBound(ShownLength);
     bool ok = false;
     QList<ScoreRow> rows = store.ListScoresPage(number * PageSize, PageSize, &ok);
     m_lastFailedBusy = !ok && store.failedBusy();

@@ -34,6 +34,21 @@ const QLatin1StringView ClearStatement("DELETE FROM Scores;");
 // no sort of the table.
 const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores "
                                       "ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+// The same page with each text bounded to about `characters` characters. A
+// text is cut only when its bytes could make more than `characters`
+// characters (four bytes at most each); the cut counts characters, and its
+// mark says that more follows, also when a null character ended the start.
+QString boundedPageStatement(int characters)
+{
+    const QString bounded = QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 "
+                                           "THEN substr(CAST(%1 AS TEXT), 1, %3) || char(8230) ELSE %1 END");
+    const auto column = [&](QLatin1StringView name) {
+        return bounded.arg(name).arg(qint64(characters) * 4).arg(characters);
+    };
+    return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom")) + QStringLiteral(", ")
+           + column(QLatin1StringView("Prenom")) + QStringLiteral(", Score, ") + column(QLatin1StringView("Niveau"))
+           + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+}
 const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");
 const QLatin1StringView TableColumns("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('Scores');");
 
@@ -437,7 +452,7 @@ QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!query.prepare(PageStatement)) {
+        if (!query.prepare(m_textBound > 0 ? boundedPageStatement(m_textBound) : QString(PageStatement))) {
             failure.error = query.lastError();
             return false;
         }

@@ -49,6 +49,12 @@ public:
 
     // How long an operation waits for a lock held by another connection.
     void setBusyTimeout(int milliseconds) { m_busyTimeout = milliseconds; }
+    // For display: ListScoresPage gives each text longer than `characters`
+    // characters as a start of it, at least that long (or up to a null
+    // character), followed by "…"; shorter texts come whole. A stored text of
+    // megabytes then costs its reading from the disk, not its copies. 0, the
+    // default, gives every text whole.
+    void setTextBound(int characters) { m_textBound = characters; }
 
     // Appends one row: the names as typed, the score, and the board size as
     // "width*height".
@@ -87,6 +93,7 @@ private:
 
     ScoreFile m_file;
     int m_busyTimeout = DefaultBusyTimeout;
+    int m_textBound = 0;
     QString m_error;
     QString m_details;
     bool m_busy = false;

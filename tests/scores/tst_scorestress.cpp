@@ -208,6 +208,7 @@ private slots:
     void everyChangeReachesTheDiskBeforeItIsDone();
     void storedTextsOfAnyLengthShowBounded_data();
     void storedTextsOfAnyLengthShowBounded();
+    void pageOfHugeTextsIsReadBounded();
 };
 
 void TestScoreStress::manyProcessesAppendingAtOnceLoseNothing()
@@ -865,23 +866,29 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
 void TestScoreStress::storedTextsOfAnyLengthShowBounded_data()
 {
     QTest::addColumn<int>("column");  // 1 Nom, 2 Prenom, 4 Niveau
-    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("shown");
 
     const QString mega = longText(1 << 20);
     QTest::newRow("a megabyte family name shows its start")
-        << 1 << mega << mega.left(255) + QStringLiteral("…");
+        << 1 << QVariant(mega) << mega.left(255) + QStringLiteral("…");
     const QString tenMega = longText(10 << 20);
     QTest::newRow("ten megabytes of first name show their start")
-        << 2 << tenMega << tenMega.left(255) + QStringLiteral("…");
+        << 2 << QVariant(tenMega) << tenMega.left(255) + QStringLiteral("…");
     const QString level = QString(1 << 20, QLatin1Char('9')) + QStringLiteral("*10");
-    QTest::newRow("a megabyte level shows its start") << 4 << level << QString(255, QLatin1Char('9')) + QStringLiteral("…");
+    QTest::newRow("a megabyte level shows its start") << 4 << QVariant(level) << QString(255, QLatin1Char('9')) + QStringLiteral("…");
     const QString whole = longText(255);
-    QTest::newRow("255 characters show whole") << 1 << whole << whole;
+    QTest::newRow("255 characters show whole") << 1 << QVariant(whole) << whole;
     const QString oneMore = QString(255, QLatin1Char('n')) + QLatin1Char('!');
-    QTest::newRow("one more is cut") << 1 << oneMore << QString(255, QLatin1Char('n')) + QStringLiteral("…");
+    QTest::newRow("one more is cut") << 1 << QVariant(oneMore) << QString(255, QLatin1Char('n')) + QStringLiteral("…");
     QTest::newRow("a character is never cut in two")
-        << 2 << QString(254, QLatin1Char('a')) + QStringLiteral("😀b") << QString(254, QLatin1Char('a')) + QStringLiteral("…");
+        << 2 << QVariant(QString(254, QLatin1Char('a')) + QStringLiteral("😀b")) << QString(254, QLatin1Char('a')) + QStringLiteral("…");
+    QTest::newRow("ten megabytes stored as bytes show their start as text")
+        << 1 << QVariant(QByteArray(10 << 20, 'o')) << QString(255, QLatin1Char('o')) + QStringLiteral("…");
+    const QString withNull = QStringLiteral("av") + QChar(0) + QStringLiteral("ant");
+    QTest::newRow("a short text with a null character shows whole") << 1 << QVariant(withNull) << withNull;
+    QTest::newRow("a long text shows its start up to a null character, marked as cut")
+        << 2 << QVariant(QStringLiteral("Début") + QChar(0) + tenMega) << QStringLiteral("Début…");
 }
 
 // A score file written by another program may hold texts of any length; the
@@ -890,7 +897,7 @@ void TestScoreStress::storedTextsOfAnyLengthShowBounded_data()
 void TestScoreStress::storedTextsOfAnyLengthShowBounded()
 {
     QFETCH(int, column);
-    QFETCH(QString, stored);
+    QFETCH(QVariant, stored);
     QFETCH(QString, shown);
 
     WorkDir work;
@@ -905,6 +912,53 @@ void TestScoreStress::storedTextsOfAnyLengthShowBounded()
     QVERIFY(model.data(model.index(0, column)).toString() == shown);
     QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("Court"));
     QCOMPARE(bytesOf(work.file()), before);
+}
+
+// A page of rows whose texts are megabytes each: the viewer's listing, in a
+// process of its own, reads the bounded starts only, and never holds the
+// texts themselves, let alone their copies.
+void TestScoreStress::pageOfHugeTextsIsReadBounded()
+{
+    WorkDir work;
+    makeScoreFile(work.file());
+    const qint64 textBytes = 2 << 20;
+    {
+        Db db(work.file());
+        QVERIFY2(db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                                        "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
+                                        "SELECT printf('%.*c', %2, 'n'), zeroblob(%2), x, printf('%.*c', %2, '9') FROM n")
+                             .arg(ScoresModel::PageSize)
+                             .arg(textBytes)),
+                 qPrintable(db.error()));
+    }
+    const qint64 stored = 3 * textBytes * ScoresModel::PageSize;
+
+    QProcess viewer;
+    // Built with AddressSanitizer, the process would keep freed memory
+    // aside for a while and count it in its peak.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0"));
+    viewer.setProcessEnvironment(environment);
+    viewer.start(QStringLiteral(SCORE_WRITER), {work.path(), QStringLiteral("x"), QStringLiteral("viewer")});
+    QVERIFY(viewer.waitForStarted());
+    const auto endViewer = qScopeGuard([&] {
+        viewer.kill();
+        viewer.waitForFinished();
+    });
+    QCOMPARE(answer(viewer, "list"), QStringLiteral("list ok %1").arg(ScoresModel::PageSize));
+    QCOMPARE(answer(viewer, "rows"), QStringLiteral("rows %1").arg(ScoresModel::PageSize));
+
+    // The most memory the process has held so far.
+    QFile status(QStringLiteral("/proc/%1/status").arg(viewer.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 peak = -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    QVERIFY(peak > 0);
+    qInfo("%lld MB of texts listed with a peak of %lld MB", stored >> 20, peak >> 20);
+    QVERIFY2(peak < stored / 2, qPrintable(QString::number(peak)));
 }
 
 QTEST_GUILESS_MAIN(TestScoreStress)
