@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,11 +38,19 @@ Result read(const QString &path, int maxSide)
     if (!S_ISREG(status.st_mode))
         return {{}, QStringLiteral("ce n'est pas un fichier")};
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int error = ::access(native.constData(), R_OK) != 0 ? errno : 0;
-        return {{}, error != 0 ? platform::systemReason(error) : QStringLiteral("lecture impossible")};
+    // Opened without waiting, in case something else has taken the name
+    // since the look above, and looked at again once open; the system's own
+    // answer says why it cannot be opened.
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return {{}, platform::systemReason(errno)};
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {{}, QStringLiteral("lecture impossible")};
     }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return {{}, QStringLiteral("ce n'est pas un fichier")};
     const qint64 fileSize = file.size();
     if (fileSize == 0)
         return {{}, QStringLiteral("fichier vide")};

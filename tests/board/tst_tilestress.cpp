@@ -23,7 +23,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +35,41 @@ QImage standIn(int index)
 {
     return index == TileSet::BombTile ? tileart::standInBomb() : tileart::standInNumber(index);
 }
+
+// While it lives, the files of this thread are opened with the rights of an
+// ordinary user (nobody) when the tests run as root, for whom every file is
+// readable; otherwise it changes nothing.
+class FileRightsOfAnOrdinaryUser
+{
+public:
+    FileRightsOfAnOrdinaryUser() : m_dropped(::geteuid() == 0)
+    {
+        if (m_dropped) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~FileRightsOfAnOrdinaryUser()
+    {
+        if (m_dropped) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    FileRightsOfAnOrdinaryUser(const FileRightsOfAnOrdinaryUser &) = delete;
+    FileRightsOfAnOrdinaryUser &operator=(const FileRightsOfAnOrdinaryUser &) = delete;
+
+    // Whether the rights were really dropped: the system tells the previous
+    // file user on each call, so a second call shows the first one held.
+    static bool inForce()
+    {
+        const int current = ::setfsuid(-1);
+        return ::geteuid() != 0 || current == 65534;
+    }
+
+private:
+    bool m_dropped;
+};
 
 void put16(QByteArray &out, quint16 v)
 {
@@ -210,6 +247,8 @@ private slots:
     void oddFile();
     void windowAmongBrokenTiles_data();
     void windowAmongBrokenTiles();
+    void folderThatCannotBeHadGivesItsReason_data();
+    void folderThatCannotBeHadGivesItsReason();
 };
 
 void TestTileStress::oddFile_data()
@@ -706,6 +745,84 @@ void TestTileStress::windowAmongBrokenTiles()
         }
     }
     boxes.answers = {MessageAnswer::Yes};
+}
+
+void TestTileStress::folderThatCannotBeHadGivesItsReason_data()
+{
+    QTest::addColumn<Setup>("setup");  // given the folder Images
+    QTest::addColumn<QStringList>("tiles");  // those reported, all others drawn
+    QTest::addColumn<QString>("reason");
+
+    const QStringList all = TileSet::tileNames();
+    const auto mode = [](const QString &file, mode_t mode) {
+        return ::chmod(QFile::encodeName(file).constData(), mode) == 0;
+    };
+    QTest::newRow("folder that may not be entered")
+        << Setup([mode](const QString &images) { return mode(images, 0644); }) << all << "accès refusé";
+    QTest::newRow("folder that may be entered but not listed")
+        << Setup([mode](const QString &images) { return mode(images, 0711); }) << QStringList() << QString();
+    QTest::newRow("tile that may not be read")
+        << Setup([mode](const QString &images) { return mode(images + QStringLiteral("/img_5.bmp"), 0200); })
+        << QStringList{"img_5"} << "accès refusé";
+    QTest::newRow("folder that is a link looping on itself")
+        << Setup([](const QString &images) {
+               return QDir(images).removeRecursively() && QFile::link(images, images);
+           })
+        << all << "lien symbolique en boucle";
+    QTest::newRow("two links pointing at each other")
+        << Setup([](const QString &images) {
+               return QDir(images).removeRecursively() && QFile::link(images + QStringLiteral("2"), images)
+                      && QFile::link(images, images + QStringLiteral("2"));
+           })
+        << all << "lien symbolique en boucle";
+    QTest::newRow("folder that is a file")
+        << Setup([](const QString &images) { return QDir(images).removeRecursively() && writeAll(images, "x"); })
+        << all << "un élément du chemin n'est pas un dossier";
+    QTest::newRow("folder that is a link to nowhere")
+        << Setup([](const QString &images) {
+               return QDir(images).removeRecursively() && QFile::link(images + QStringLiteral(".absent"), images);
+           })
+        << all << "fichier introuvable";
+}
+
+// The folder of the tiles, or a tile, cannot be had: each tile reported
+// names the system's true reason, as an ordinary player meets it.
+void TestTileStress::folderThatCannotBeHadGivesItsReason()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, tiles);
+    QFETCH(QString, reason);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QDir dir(work.path());
+    QVERIFY(copyShippedTiles(dir));
+    const QString images = dir.filePath(QStringLiteral("Images"));
+    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0755) == 0);
+    QVERIFY(setup(images));
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(images).constData(), 0755); });
+
+    TileSet set;
+    QList<TileSet::Failure> failures;
+    {
+        FileRightsOfAnOrdinaryUser ordinary;
+        if (!FileRightsOfAnOrdinaryUser::inForce())
+            QSKIP("the rights of an ordinary user cannot be taken here");
+        failures = set.LoadTiles(dir);
+    }
+    QStringList reported;
+    for (const TileSet::Failure &failure : failures) {
+        reported << failure.tileName;
+        QCOMPARE(failure.reason, reason);
+    }
+    QCOMPARE(reported, tiles);
+    for (int i = 0; i < TileSet::TileCount; ++i) {
+        QVERIFY(!set.tileAt(i).isNull());
+        if (tiles.contains(TileSet::tileNames()[i]))
+            QCOMPARE(set.tileAt(i), standIn(i));
+    }
+    if (!failures.isEmpty())
+        QVERIFY(TileSet::failureMessage(failures, dir).contains(QStringLiteral(" : ") + reason + QStringLiteral(".\n")));
 }
 
 QTEST_MAIN(TestTileStress)
