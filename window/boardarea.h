@@ -40,7 +40,6 @@ public:
     // next paint of that place.
     void showTile(const QString &name, Single x, Single y);
     void hideTile();
-    bool isRepaintPending() const { return m_paintPending; }
 
     QSize sizeHint() const override;
 
