@@ -795,14 +795,15 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone_data()
     QTest::addColumn<QStringList>("arguments");  // after the folder
     QTest::addColumn<int>("placings");            // files put in place
     QTest::addColumn<int>("commits");             // journals of the file removed
+    QTest::addColumn<int>("confirmations");       // lines telling an operation done
 
     QTest::newRow("creation and two appends") << QStringLiteral(SCORE_APPENDER)
-                                              << QStringList{QStringLiteral("A"), QStringLiteral("2")} << 1 << 2;
+                                              << QStringList{QStringLiteral("A"), QStringLiteral("2")} << 1 << 2 << 0;
     QTest::newRow("creation, append, reset, append")
         << QStringLiteral(SCORE_WRITER)
         << QStringList{QStringLiteral("T"), QStringLiteral("ops"), QStringLiteral("append"), QStringLiteral("clear"),
                        QStringLiteral("list"), QStringLiteral("append")}
-        << 1 << 3;
+        << 1 << 3 << 4;
 }
 
 void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
@@ -811,10 +812,9 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
     QFETCH(QStringList, arguments);
     QFETCH(int, placings);
     QFETCH(int, commits);
+    QFETCH(int, confirmations);
 
-    QProcess probe;
-    probe.start(QStringLiteral("strace"), {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!straceWorks())
         QSKIP("strace cannot trace processes here");
 
     WorkDir work;
@@ -825,7 +825,7 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
     traced.start(QStringLiteral("strace"),
                  QStringList{QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace,
                              QStringLiteral("-e"),
-                             QStringLiteral("trace=openat,fsync,fdatasync,unlink,unlinkat,renameat2,link"), program,
+                             QStringLiteral("trace=openat,fsync,fdatasync,unlink,unlinkat,renameat2,link,write"), program,
                              folder}
                      + arguments);
     QVERIFY(traced.waitForFinished(60000));
@@ -837,10 +837,15 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
     const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // What has to reach the disk, still waiting for the folder's sync.
     QString pending;
-    int placed = 0, removed = 0;
+    int placed = 0, removed = 0, told = 0;
+    static const QRegularExpression toldDone(QStringLiteral(R"(\bwrite\(1[<,])"));
     for (const QString &line : lines) {
         const bool ok = line.endsWith(QLatin1StringView(" = 0"));
-        if (line.contains(QLatin1StringView("renameat2(")) || line.contains(QLatin1StringView(" link("))) {
+        if (line.contains(toldDone)) {
+            // The process tells that an operation is done: it must be on the disk.
+            QVERIFY2(pending.isEmpty(), qPrintable(QStringLiteral("not synced before it was told done: ") + pending));
+            ++told;
+        } else if (line.contains(QLatin1StringView("renameat2(")) || line.contains(QLatin1StringView(" link("))) {
             if (ok && line.contains(QLatin1Char('"') + file + QLatin1Char('"'))) {
                 ++placed;
                 pending = line;
@@ -861,6 +866,7 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
     QVERIFY2(pending.isEmpty(), qPrintable(QStringLiteral("not synced before the end: ") + pending));
     QCOMPARE(placed, placings);
     QCOMPARE(removed, commits);
+    QCOMPARE(told, confirmations);
 }
 
 void TestScoreStress::storedTextsOfAnyLengthShowBounded_data()
