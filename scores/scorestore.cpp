@@ -78,6 +78,7 @@ enum SqliteCode {
     SqliteCorrupt = 11,
     SqliteFull = 13,
     SqliteCantOpen = 14,
+    SqliteConstraint = 19,
     SqliteNotADatabase = 26,
 };
 
@@ -134,6 +135,10 @@ QString reasonFor(const QSqlError &error, Operation op, bool wal)
         return QStringLiteral("erreur de lecture ou d'écriture");
     case SqliteNoMemory:
         return QStringLiteral("mémoire insuffisante");
+    case SqliteConstraint:
+        // A constraint or a trigger of the table refused our row, or the
+        // emptying: the table is not ours.
+        return ForeignTable;
     case SqliteError:
         if (detail.contains(QLatin1StringView("no such table")) || detail.contains(QLatin1StringView("no such column"))
             || detail.contains(QLatin1StringView("has no column")))
@@ -267,6 +272,23 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
     return true;
 }
 
+// Inserts one row of ours: the names as UTF-8 bytes (see InsertStatement),
+// the score and the level.
+bool insertRow(QSqlDatabase &db, const QByteArray &nom, const QByteArray &prenom, int score, const QString &niveau,
+               Failure &failure)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(InsertStatement)) {
+        failure.error = query.lastError();
+        return false;
+    }
+    query.addBindValue(nom);
+    query.addBindValue(prenom);
+    query.addBindValue(score);
+    query.addBindValue(niveau);
+    return execute(query, failure);
+}
+
 } // namespace
 
 ScoreStore::ScoreStore() = default;
@@ -380,24 +402,32 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
     const QByteArray prenom = utf8(FirstName);
     const QString niveau = QString::number(BoardWidth) + QLatin1Char('*') + QString::number(BoardHeight);
     return write(Operation::Append, [&](QSqlDatabase &db, Failure &failure) {
-        QSqlQuery query(db);
-        if (!query.prepare(InsertStatement)) {
-            failure.error = query.lastError();
-            return false;
-        }
-        query.addBindValue(nom);
-        query.addBindValue(prenom);
-        query.addBindValue(static_cast<int>(GameScore));
-        query.addBindValue(niveau);
-        return execute(query, failure);
+        return insertRow(db, nom, prenom, static_cast<int>(GameScore), niveau, failure);
     });
 }
 
 bool ScoreStore::ClearScores()
 {
     return write(Operation::Clear, [](QSqlDatabase &db, Failure &failure) {
+        // A table whose constraints or triggers refuse our rows is not ours,
+        // and is not emptied either: inside the transaction that empties the
+        // table, a row of ours goes in first and is taken back. Refused, the
+        // whole transaction is undone and the file stays as it was.
         QSqlQuery query(db);
-        return execute(query, ClearStatement, failure);
+        const auto undo = [&db] {
+            QSqlQuery rollback(db);
+            rollback.exec(QStringLiteral("ROLLBACK TO reset;"));
+            rollback.exec(QStringLiteral("RELEASE reset;"));
+        };
+        if (!execute(query, QStringLiteral("SAVEPOINT reset;"), failure))
+            return false;
+        const bool emptied = insertRow(db, QByteArray(""), QByteArray(""), 0, QStringLiteral("1*1"), failure)
+                             && execute(query, QStringLiteral("ROLLBACK TO reset;"), failure)
+                             && execute(query, ClearStatement, failure)
+                             && execute(query, QStringLiteral("RELEASE reset;"), failure);
+        if (!emptied)
+            undo();
+        return emptied;
     });
 }
 

@@ -557,6 +557,30 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
         Db db(work.file());
         QVERIFY(db.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY, Nom TEXT, Score INTEGER)")));
     }) << false << failing(NoTable);
+    // Tables that our rows fit by their columns but that refuse them: shown
+    // as they are, and neither appended to nor emptied.
+    const auto refusing = [](const QString &refusal) {
+        return Setup([refusal](const WorkDir &work) {
+            Db db(work.file());
+            QVERIFY2(db.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY AUTOINCREMENT, Nom TEXT, "
+                                            "Prenom TEXT, Score INTEGER, Niveau TEXT%1)")
+                                 .arg(refusal.startsWith(QLatin1StringView("CHECK")) ? QStringLiteral(", ") + refusal
+                                                                                     : QString())),
+                     qPrintable(db.error()));
+            QVERIFY2(db.exec(QStringLiteral("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES ('Eux','Ils',5000,'9*9')")),
+                     qPrintable(db.error()));
+            if (refusal.startsWith(QLatin1StringView("CREATE TRIGGER")))
+                QVERIFY2(db.exec(refusal), qPrintable(db.error()));
+        });
+    };
+    const QList<Outcome> shownNotWritten{{"append", false, 0, NoTable}, {"list", true, 1, {}},
+                                         {"clear", false, 0, NoTable}, {"append", false, 0, NoTable},
+                                         {"list", true, 1, {}}};
+    QTest::newRow("table whose check refuses our rows")
+        << refusing(QStringLiteral("CHECK (Score >= 1000)")) << false << shownNotWritten;
+    QTest::newRow("table whose trigger refuses our rows")
+        << refusing(QStringLiteral("CREATE TRIGGER theirs BEFORE INSERT ON Scores BEGIN SELECT RAISE(ABORT, 'no'); END"))
+        << false << shownNotWritten;
     QTest::newRow("Id that is a key but not the row number")
         << table(QStringLiteral("CREATE TABLE Scores (Id TEXT PRIMARY KEY NOT NULL, Nom TEXT, Prenom TEXT, "
                                 "Score INTEGER, Niveau TEXT, Pays TEXT)"),
