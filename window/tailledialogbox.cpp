@@ -9,6 +9,8 @@
 #include "platform/titlebar.h"
 #include "platform/twips.h"
 
+#include <version.h>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +127,7 @@ std::optional<Integer> TailleDialogBox::convertSide(const QString &text)
 
 void TailleDialogBox::refuse(QLineEdit *box, const QString &message)
 {
-    platform::inform(this, message, m_form->windowTitle());
+    platform::inform(this, message, QString::fromUtf8(vorandel::AppTitle));
     box->setFocus();
     box->selectAll();
 }

@@ -238,7 +238,8 @@ void VorandelForm::LoadTiles()
     const QDir workingDirectory;
     const QList<TileSet::Failure> failures = m_tiles.LoadTiles(workingDirectory);
     if (!failures.isEmpty())
-        platform::inform(this, TileSet::failureMessage(failures, workingDirectory), windowTitle());
+        platform::inform(this, TileSet::failureMessage(failures, workingDirectory),
+                         QString::fromUtf8(vorandel::AppTitle));
 }
 
 void VorandelForm::setLevel(QAction *chosen, Single ratio)
@@ -270,7 +271,7 @@ void VorandelForm::showAbout()
 
 void VorandelForm::closeEvent(QCloseEvent *event)
 {
-    if (platform::askYesNo(this, QuitQuestion, windowTitle()))
+    if (platform::askYesNo(this, QuitQuestion, QString::fromUtf8(vorandel::AppTitle)))
         event->accept();
     else
         event->ignore();
@@ -311,7 +312,7 @@ void VorandelForm::soundBeep()
 
 void VorandelForm::showMessage(const QString &text)
 {
-    platform::inform(this, text, windowTitle());
+    platform::inform(this, text, QString::fromUtf8(vorandel::AppTitle));
     // The tile of a losing click was drawn for the time of its message; from
     // now on it stays only where that part of the window is not drawn again.
     m_board->hideTile();
