@@ -97,20 +97,31 @@ BombPart bombAt(double u, double v, double bodyRadius)
 void drawBomb(QImage &image, double bodyRadius)
 {
     const double unitsPerPixel = 20.0 / image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    // Every part of the bomb lies within SpikeReach of the centre: the pixels
+    // whose centres lie outside that square (one pixel more on each side, for
+    // rounding) are left alone without asking.
+    const auto firstPixel = [&](int size) {
+        return qBound(0, int(std::floor((Centre - SpikeReach) / unitsPerPixel - 0.5)) - 1, size);
+    };
+    const auto endPixel = [&](int size) {
+        return qBound(0, int(std::ceil((Centre + SpikeReach) / unitsPerPixel - 0.5)) + 2, size);
+    };
+    // Opaque pixels are written straight into the lines; other formats go
+    // through setPixel.
+    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    for (int y = firstPixel(image.height()); y < endPixel(image.height()); ++y) {
+        QRgb *line = direct ? reinterpret_cast<QRgb *>(image.scanLine(y)) : nullptr;
+        for (int x = firstPixel(image.width()); x < endPixel(image.width()); ++x) {
             const double u = (x + 0.5) * unitsPerPixel;
             const double v = (y + 0.5) * unitsPerPixel;
-            switch (bombAt(u, v, bodyRadius)) {
-            case BombPart::Body:
-                image.setPixel(x, y, BombBody);
-                break;
-            case BombPart::Shine:
-                image.setPixel(x, y, BombShine);
-                break;
-            case BombPart::None:
-                break;
-            }
+            const BombPart part = bombAt(u, v, bodyRadius);
+            if (part == BombPart::None)
+                continue;
+            const QRgb colour = part == BombPart::Body ? BombBody : BombShine;
+            if (line)
+                line[x] = colour;
+            else
+                image.setPixel(x, y, colour);
         }
     }
 }
@@ -175,6 +186,7 @@ QImage icon(int side)
     // each about a tenth of the side.
     const int bevel = qMax(1, side / 10);
     for (int y = 0; y < side; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));  // RGB32: opaque colours as they are
         for (int x = 0; x < side; ++x) {
             const bool lightBand = x < bevel || y < bevel;
             const bool shadowBand = x >= side - bevel || y >= side - bevel;
@@ -182,9 +194,9 @@ QImage icon(int side)
             // diagonal splits them.
             const bool light = lightBand && (!shadowBand || x + y < side - 1);
             if (light)
-                image.setPixel(x, y, CoveredLight);
+                line[x] = CoveredLight;
             else if (shadowBand)
-                image.setPixel(x, y, CoveredShadow);
+                line[x] = CoveredShadow;
         }
     }
     drawBomb(image, IconBodyRadius);

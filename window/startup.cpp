@@ -2,16 +2,15 @@
 
 #include "board/tileart.h"
 #include "platform/workingfolder.h"
+#include "toolkittranslator.h"
 
 #include <version.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
-#include <QTranslator>
 
 namespace startup {
 
@@ -31,12 +30,7 @@ void setUpApplication()
     QApplication::setWindowIcon(icon);
 
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    auto *toolkitFrench = new QTranslator(qApp);
-    if (toolkitFrench->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(toolkitFrench);
-    else
-        delete toolkitFrench;
+    QApplication::installTranslator(new ToolkitTranslator(qApp));
 
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);

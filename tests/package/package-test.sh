@@ -70,8 +70,8 @@ extra="$(grep '^/usr/share/games/vorandel/' "$tmp/files" | grep -vxF -f <(printf
 [ -z "$extra" ] || fail "dans /usr/share/games/vorandel, en trop : $extra"
 
 # Its dependencies: the libraries the program links, found by dpkg-shlibdeps
-# (libqt6gui6 brings the xcb platform plugin; libcanberra0 the sound theme),
-# and what Qt loads at run time.
+# (libqt6gui6 brings the xcb platform plugin), and what Qt and the program
+# load at run time (libcanberra0 for the sound theme's bell).
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' >"$tmp/depends"
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libcanberra0 \
          libqt6sql6-sqlite qt6-translations-l10n qt6-wayland; do
