@@ -48,13 +48,13 @@ constexpr LineTwips WhiteLine{105, 2460, 5654};
 
 // The icon file goes through the checks of the tiles (an ordinary bitmap
 // file of a sensible size, never a pipe or a device); when it is missing or
-// unusable, the game's own icon takes its place at the size the file has.
+// unusable, the game's own icon takes its place at the size the file has
+// (the tiles' side: the file is written from the same drawing).
 QPixmap iconPicture()
 {
-    constexpr int DrawnSide = 20;
     picturefile::Result read = picturefile::read(IconFile, TileSet::MaxSide);
     if (read.image.isNull())
-        read.image = tileart::icon(DrawnSide);
+        read.image = tileart::icon(tileart::TileSide);
     return QPixmap::fromImage(read.image.convertToFormat(QImage::Format_RGB888));
 }
 
