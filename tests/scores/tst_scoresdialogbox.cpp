@@ -799,7 +799,7 @@ void TestScoresDialogBox::fileHeldByAnotherCopyIsReportedOnce()
         QVERIFY(QTest::qWaitForWindowActive(&other));
         viewer->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
-        QTest::qWait(50);  // the listing runs once control is back in the event loop
+        QCoreApplication::processEvents();  // the listing the activation asked for, run
     };
     for (int activation = 0; activation < 3; ++activation) {
         comeBack();
