@@ -371,7 +371,16 @@ bool ScoreStore::write(Operation op, const Body &body)
     const bool ok = withConnection(m_file.uri(), OpenMode::ReadWrite, m_busyTimeout, failure,
                                    [&](QSqlDatabase &db, Failure &f) {
                                        QSqlQuery query(db);
-                                       return execute(query, DurableCommits, f) && checkTable(db, f) && body(db, f);
+                                       if (!execute(query, DurableCommits, f) || !checkTable(db, f) || !body(db, f))
+                                           return false;
+                                       // A table made by another program may lack the index the
+                                       // listing's pages follow; without it a page far down a large
+                                       // table sorts the whole table. Once the change is made the
+                                       // table is known to take our rows, and the index is added;
+                                       // the change stands even if that fails.
+                                       Failure ignored;
+                                       execute(query, CreateIndex, ignored);
+                                       return true;
                                    });
     if (!ok) {
         fail(op, failure);

@@ -80,6 +80,8 @@ private slots:
     void fileDeniedToThePlayerIsReportedAndLeftAlone_data();
     void fileDeniedToThePlayerIsReportedAndLeftAlone();
     void twoProcessesAppendingLoseNothing();
+    void tableMadeElsewhereGetsTheIndexAtTheFirstChange_data();
+    void tableMadeElsewhereGetsTheIndexAtTheFirstChange();
 };
 
 void TestScoreStore::appendStoresWhatWasTyped_data()
@@ -408,6 +410,44 @@ void TestScoreStore::twoProcessesAppendingLoseNothing()
         for (int i = 0; i < perProcess; ++i)
             QVERIFY(byTag[tag].contains(QString::number(i)));
     }
+}
+
+void TestScoreStore::tableMadeElsewhereGetsTheIndexAtTheFirstChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("append") << "append";
+    QTest::newRow("clear") << "clear";
+}
+
+// A score table made by another program, without the index on Score that
+// the listing's pages follow: reading leaves the file as it is; the first
+// change adds the index, and the rows stay.
+void TestScoreStore::tableMadeElsewhereGetsTheIndexAtTheFirstChange()
+{
+    QFETCH(QString, change);
+    WorkDir work;
+    makeScoreFile(work.file(), {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")},
+                                {QStringLiteral("Martin"), QStringLiteral("Paul"), 30, QStringLiteral("40*25")}});
+    const auto indexes = [&] {
+        Db db(work.file());
+        return db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Scores' "
+                                      "AND sql LIKE '%(Score)%'"));
+    };
+    QVERIFY(indexes().isEmpty());
+    const QByteArray before = bytesOf(work.file());
+
+    ScoreStore store;
+    bool ok = false;
+    QCOMPARE(store.ListScoresPage(0, 10, &ok).size(), 2);
+    QVERIFY(ok);
+    QCOMPARE(bytesOf(work.file()), before);
+
+    if (change == "append")
+        QVERIFY2(store.AppendScore(QStringLiteral("Petit"), QStringLiteral("Zoé"), 2, 5, 5), qPrintable(store.errorMessage()));
+    else
+        QVERIFY2(store.ClearScores(), qPrintable(store.errorMessage()));
+    QCOMPARE(indexes().size(), 1);
+    QCOMPARE(storedRows(work.file()).size(), change == "append" ? 3 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestScoreStore)
