@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 // Why the picture is exact. The cells are drawn in the cell-by-cell order,
@@ -38,8 +40,8 @@ using cellfigure::Geometry;
 
 namespace {
 
-// The figures of one row shape drawn side by side for every column drawn:
-// the picture a whole covered row leaves, from the first drawn column's L.
+// The figures of one row shape drawn side by side for every column of the
+// board: the picture a whole covered row leaves, from column 0's L.
 struct Strip
 {
     int fromTop = 0;  // where the strip starts, against the row's T
@@ -63,23 +65,31 @@ Strip makeStrip(const Geometry &g, int r)
     const int high = std::min({t, g.bottom[r], g.leftDark[r], g.leftTop[r]});
     const int low = std::max({t, g.bottom[r], g.leftDark[r], g.leftTop[r]});
     strip.fromTop = high - t;
-    const int x0 = g.left[g.firstColumn];
-    const int width = g.right[g.endColumn - 1] - x0 + 1;
+    const int x0 = g.left[0];
+    const int width = g.right[g.columns - 1] - x0 + 1;
     strip.image = QImage(width, low - high + 1, QImage::Format_ARGB32_Premultiplied);
     strip.image.fill(Qt::transparent);
     QPainter painter(&strip.image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (int c = g.firstColumn; c < g.endColumn; ++c)
+    for (int c = 0; c < g.columns; ++c)
         cellfigure::drawCoveredFigure(painter, g, c, r, -x0, -high);
     return strip;
 }
 
-// The strips of the row shapes met so far: a few at most.
+// The strips of the row shapes met so far (a few at most), kept from one
+// paint to the next while the columns keep their places: a paint of a few
+// rows, as after a scroll step, then costs no drawing of figures at all.
 class Strips
 {
 public:
     const Strip &forRow(const Geometry &g, int r)
     {
+        if (!sameColumns(g)) {
+            m_strips.clear();
+            m_columns = g.columns;
+            std::copy_n(g.left.begin(), g.columns, m_left.begin());
+            std::copy_n(g.right.begin(), g.columns, m_right.begin());
+        }
         for (const Strip &strip : m_strips)
             if (strip.fits(g, r))
                 return strip;
@@ -87,18 +97,44 @@ public:
         return m_strips.back();
     }
 
+    // Where the strips start: column 0's L.
+    int left() const { return m_left[0]; }
+
 private:
-    std::vector<Strip> m_strips;
+    bool sameColumns(const Geometry &g) const
+    {
+        return m_columns == g.columns && std::equal(g.left.begin(), g.left.begin() + g.columns, m_left.begin())
+               && std::equal(g.right.begin(), g.right.begin() + g.columns, m_right.begin());
+    }
+
+    int m_columns = -1;
+    std::array<int, cellfigure::Grid> m_left{};
+    std::array<int, cellfigure::Grid> m_right{};
+    std::deque<Strip> m_strips;  // a deque: the strips handed out stay where they are
 };
+
+// One set of strips per thread that paints.
+Strips &keptStrips()
+{
+    thread_local Strips kept;
+    return kept;
+}
 
 // An image whose pixels the painter never shares: a view on our own buffer.
 // (Writing through QImage::bits() into an image the painter still holds a
-// reference to would copy it whole.)
+// reference to would copy it whole.) The buffer is kept from one paint to
+// the next, so that a paint allocates nothing; each row clears what it uses.
 struct Canvas
 {
-    Canvas(int width, int height) : width(width), height(height), pixels(std::size_t(width) * std::size_t(height), 0) {}
+    Canvas(int width, int height) : width(width), height(height), pixels(buffer())
+    {
+        const std::size_t size = std::size_t(width) * std::size_t(height);
+        if (pixels.size() < size)
+            pixels.resize(size);
+    }
 
     quint32 *line(int y) { return pixels.data() + std::size_t(y) * std::size_t(width); }
+    void clear() { std::fill_n(pixels.begin(), std::size_t(width) * std::size_t(height), 0u); }
     QImage view() const
     {
         return QImage(reinterpret_cast<const uchar *>(pixels.data()), width, height, qsizetype(width) * 4,
@@ -106,7 +142,14 @@ struct Canvas
     }
 
     int width, height;
-    std::vector<quint32> pixels;
+    std::vector<quint32> &pixels;
+
+private:
+    static std::vector<quint32> &buffer()
+    {
+        thread_local std::vector<quint32> kept;
+        return kept;
+    }
 };
 
 // True when every tile is opaque and no wider than any column: then a tile
@@ -125,7 +168,7 @@ bool tilesStayInColumns(const Geometry &g, const cellfigure::CellTiles &tiles)
 // Every row put together on one canvas, then drawn in one call.
 void paintRows(QPainter &painter, const MineField &field, const Geometry &g, const cellfigure::CellTiles &tiles)
 {
-    Strips strips;
+    Strips &strips = keptStrips();
     int tallest = 0;
     for (const QImage *image : tiles.image)
         tallest = std::max(tallest, image->height());
@@ -145,10 +188,12 @@ void paintRows(QPainter &painter, const MineField &field, const Geometry &g, con
 
     for (int r = g.firstRow; r < g.endRow; ++r) {
         const Strip &strip = strips.forRow(g, r);
-        std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0u);
+        canvas.clear();
         const int stripTop = strip.fromTop - above;
         const int stripHeight = strip.image.height();
-        const auto *stripPixels = reinterpret_cast<const quint32 *>(strip.image.constBits());
+        // The strip's pixels from the first column drawn on, so that its x
+        // and the canvas's agree.
+        const auto *stripPixels = reinterpret_cast<const quint32 *>(strip.image.constBits()) + (x0 - strips.left());
         const qsizetype stripStride = strip.image.bytesPerLine() / 4;
         for (int c = g.firstColumn; c < g.endColumn; ++c) {
             const int x = g.left[c] - x0;
@@ -178,8 +223,7 @@ void paintRows(QPainter &painter, const MineField &field, const Geometry &g, con
 // Runs of covered cells copied from the strip, tiles drawn one by one.
 void paintRuns(QPainter &painter, const MineField &field, const Geometry &g, const cellfigure::CellTiles &tiles)
 {
-    Strips strips;
-    const int x0 = g.left[g.firstColumn];
+    Strips &strips = keptStrips();
     for (int r = g.firstRow; r < g.endRow; ++r) {
         for (int c = g.firstColumn; c < g.endColumn;) {
             if (!cellfigure::isCovered(field.cellCode(c, r))) {
@@ -193,7 +237,7 @@ void paintRuns(QPainter &painter, const MineField &field, const Geometry &g, con
                 ++last;
             const Strip &strip = strips.forRow(g, r);
             painter.drawImage(QPoint(g.left[c], g.top[r] + strip.fromTop), strip.image,
-                              QRect(g.left[c] - x0, 0, g.right[last] - g.left[c] + 1, strip.image.height()));
+                              QRect(g.left[c] - strips.left(), 0, g.right[last] - g.left[c] + 1, strip.image.height()));
             c = last + 1;
         }
     }

@@ -6,25 +6,6 @@
 
 namespace {
 
-// What the style's pictures of the bar depend on, besides the slider's
-// position: the bar's size, state and looks, the slider's length, and
-// whether the slider stands at an end (its arrow then looks disabled).
-QString keyOf(const QStyleOptionSlider &option, QSize size, QSize slider, const QWidget *bar)
-{
-    const int ends = (option.sliderValue == option.minimum ? 1 : 0) + (option.sliderValue == option.maximum ? 2 : 0);
-    return QStringLiteral("%1x%2-%3x%4-%5-%6-%7-%8-%9-%10")
-        .arg(ends)
-        .arg(size.width())
-        .arg(size.height())
-        .arg(slider.width())
-        .arg(slider.height())
-        .arg(int(option.orientation))
-        .arg(int(option.state))
-        .arg(int(option.activeSubControls))
-        .arg(option.palette.cacheKey())
-        .arg(bar->style()->name() + QString::number(bar->devicePixelRatio()));
-}
-
 // The parts of the bar as the style draws them, on a clear picture of the
 // bar's size.
 QPixmap drawn(const QStyleOptionSlider &option, QStyle::SubControls parts, QWidget *bar)
@@ -40,7 +21,74 @@ QPixmap drawn(const QStyleOptionSlider &option, QStyle::SubControls parts, QWidg
     return picture;
 }
 
+// The bands across the bar (rows of a bar down, columns of a bar across)
+// that hold a pixel of the picture that is not fully transparent: drawing
+// those alone leaves the same pixels as drawing the whole picture. On a
+// scaled device the whole picture is one band.
+QList<QRect> inkedBands(const QPixmap &picture, Qt::Orientation orientation)
+{
+    if (picture.isNull())
+        return {};
+    if (picture.devicePixelRatio() != 1.0)
+        return {QRect(QPoint(0, 0), picture.size())};
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool down = orientation == Qt::Vertical;
+    const int length = down ? image.height() : image.width();
+    const int across = down ? image.width() : image.height();
+    QList<QRect> bands;
+    int start = -1;
+    for (int i = 0; i <= length; ++i) {
+        bool inked = false;
+        for (int j = 0; i < length && j < across && !inked; ++j)
+            inked = qAlpha(down ? image.pixel(j, i) : image.pixel(i, j)) != 0;
+        if (inked && start < 0)
+            start = i;
+        if (!inked && start >= 0) {
+            bands.append(down ? QRect(0, start, across, i - start) : QRect(start, 0, i - start, across));
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+// A picture without a transparent pixel, in a format without alpha: it is
+// then copied rather than blended.
+QPixmap opaqueIfItIs(const QPixmap &picture)
+{
+    if (picture.isNull() || !picture.hasAlpha())
+        return picture;
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return picture;
+    }
+    QPixmap opaque = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+    opaque.setDevicePixelRatio(picture.devicePixelRatio());
+    return opaque;
+}
+
 } // namespace
+
+// What the style's pictures of the bar depend on, besides the slider's
+// position: the bar's size, state and looks, the slider's length, and
+// whether the slider stands at an end (its arrow then looks disabled).
+CachedScrollBar::Looks CachedScrollBar::looksNow(const QStyleOptionSlider &option, QSize slider) const
+{
+    Looks looks;
+    looks.ends = (option.sliderValue == option.minimum ? 1 : 0) + (option.sliderValue == option.maximum ? 2 : 0);
+    looks.size = size();
+    looks.slider = slider;
+    looks.orientation = int(option.orientation);
+    looks.state = int(option.state);
+    looks.activeSubControls = int(option.activeSubControls);
+    looks.palette = option.palette.cacheKey();
+    looks.style = style();
+    looks.styleName = style()->name();
+    looks.ratio = devicePixelRatio();
+    return looks;
+}
 
 CachedScrollBar::CachedScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {}
 
@@ -56,21 +104,27 @@ void CachedScrollBar::paintEvent(QPaintEvent *event)
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-    const QString key = keyOf(option, size(), slider.size(), this);
-    if (key != m_key) {
-        m_key = key;
+    const Looks looks = looksNow(option, slider.size());
+    if (!m_drawn || !(looks == m_looks)) {
+        m_drawn = true;
+        m_looks = looks;
         // In the style's own order: the groove, the slider, the arrows.
-        m_groove = drawn(option, QStyle::SC_ScrollBarGroove | QStyle::SC_ScrollBarAddPage | QStyle::SC_ScrollBarSubPage, this);
+        m_groove = opaqueIfItIs(
+            drawn(option, QStyle::SC_ScrollBarGroove | QStyle::SC_ScrollBarAddPage | QStyle::SC_ScrollBarSubPage, this));
         // The slider with what the style draws around it, where it stands
         // now; elsewhere the same picture, moved along.
         m_slider = slider.isValid() ? drawn(option, QStyle::SC_ScrollBarSlider, this) : QPixmap();
+        m_sliderBands = inkedBands(m_slider, orientation());
         m_sliderAt = slider.topLeft();
         m_arrows = drawn(option, QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarFirst
                                      | QStyle::SC_ScrollBarLast, this);
+        m_arrowBands = inkedBands(m_arrows, orientation());
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_groove);
-    if (!m_slider.isNull())
-        painter.drawPixmap(slider.topLeft() - m_sliderAt, m_slider);
-    painter.drawPixmap(0, 0, m_arrows);
+    const QPoint moved = slider.topLeft() - m_sliderAt;
+    for (const QRect &band : std::as_const(m_sliderBands))
+        painter.drawPixmap(band.topLeft() + moved, m_slider, band);
+    for (const QRect &band : std::as_const(m_arrowBands))
+        painter.drawPixmap(band.topLeft(), m_arrows, band);
 }
