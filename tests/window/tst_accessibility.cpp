@@ -7,6 +7,8 @@
 #include "support/scripted.h"
 
 #include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 // Assistive technology is switched on for the whole run, as a screen reader
@@ -285,30 +287,58 @@ void tst_Accessibility::newSizeAnnouncesANewTable()
 
 void tst_Accessibility::pointerFindsTheCellUnderIt_data()
 {
-    QTest::addColumn<QPoint>("at");  // in the board widget's pixels
-    QTest::addColumn<int>("column"); // -1: the status line
+    QTest::addColumn<int>("side");     // 0: the 5 x 3 board; else a side x side board, scrolled
+    QTest::addColumn<QPoint>("at");    // in the board widget's pixels; on a scrolled board, in its view's
+    QTest::addColumn<int>("column");   // -1: the status line; -2: a scroll bar
     QTest::addColumn<int>("row");
-    QTest::newRow("the centre of the first cell") << QPoint(10, 10) << 0 << 0;
-    QTest::newRow("the first pixel of a cell") << QPoint(40, 20) << 2 << 1;
-    QTest::newRow("the last pixel of a cell") << QPoint(39, 19) << 1 << 0;
-    QTest::newRow("the last cell") << QPoint(99, 59) << 4 << 2;
-    QTest::newRow("the status line under the board") << QPoint(10, 66) << -1 << -1;
+    QTest::newRow("the centre of the first cell") << 0 << QPoint(10, 10) << 0 << 0;
+    QTest::newRow("the first pixel of a cell") << 0 << QPoint(40, 20) << 2 << 1;
+    QTest::newRow("the last pixel of a cell") << 0 << QPoint(39, 19) << 1 << 0;
+    QTest::newRow("the last cell") << 0 << QPoint(99, 59) << 4 << 2;
+    QTest::newRow("the status line under the board") << 0 << QPoint(10, 66) << -1 << -1;
+    // Scrolled by 30 columns and 20 rows: the cell in view, not the one
+    // that the same place holds on the board's first screen.
+    QTest::newRow("a scrolled board, its first cell in view") << 100 << QPoint(5, 5) << 30 << 20;
+    QTest::newRow("a scrolled board, further in") << 100 << QPoint(105, 65) << 35 << 23;
+    QTest::newRow("a scrolled board, over its scroll bar") << 100 << QPoint(-3, 65) << -2 << -2;  // -3: from the right edge
 }
 
 void tst_Accessibility::pointerFindsTheCellUnderIt()
 {
+    QFETCH(int, side);
     QFETCH(QPoint, at);
     QFETCH(int, column);
     QFETCH(int, row);
     QCOMPARE(m_form->twipsPerPixel(), 15.0);
+    QPoint global = m_form->boardArea()->mapToGlobal(at);
+    if (side > 0) {
+        m_form->EndGame();
+        m_form->AreaWidth = Integer(side);
+        m_form->AreaHeight = Integer(side);
+        m_form->ChangeSize();
+        m_form->NewGame();
+        QScrollArea *view = m_form->boardPane()->view();
+        view->horizontalScrollBar()->setValue(30 * 20);
+        view->verticalScrollBar()->setValue(20 * 20);
+        QCoreApplication::processEvents();
+        QWidget *viewport = view->viewport();
+        global = viewport->mapToGlobal(at.x() < 0 ? QPoint(view->width() + at.x(), at.y()) : at);
+        if (column == -2) {
+            QVERIFY(view->verticalScrollBar()->isVisible());
+            QVERIFY(!viewport->rect().contains(viewport->mapFromGlobal(global)));
+        }
+    }
 
     // Down from the window, as a screen reader's mouse review looks.
-    const QPoint global = m_form->boardArea()->mapToGlobal(at);
     QAccessibleInterface *found = QAccessible::queryAccessibleInterface(m_form);
     while (QAccessibleInterface *deeper = found->childAt(global.x(), global.y()))
         found = deeper;
-    if (column < 0) {
+    if (column == -1) {
         QCOMPARE(found, status());
+        return;
+    }
+    if (column == -2) {
+        QCOMPARE(found->role(), QAccessible::ScrollBar);
         return;
     }
     QCOMPARE(found->role(), QAccessible::Cell);
