@@ -41,7 +41,13 @@ VorandelForm::VorandelForm(QWidget *parent) : QMainWindow(parent)
     m_pane = new BoardPane(m_board, statusBar, this);
     setCentralWidget(m_pane);
     connect(m_board, &BoardArea::released, this, &VorandelForm::boardReleased);
-    m_sizeKeeper = new SizeKeeper(this);
+    // A compositor that places the windows (Wayland) also sizes them, and a
+    // stale word of its own must not undo a size change. Under X11 the
+    // server's notices come in order, the last one with the size asked for;
+    // asking again there would send the window's old place along with the
+    // size, and undo its move back onto the screen.
+    if (!platform::programPlacesWindows())
+        m_sizeKeeper = new SizeKeeper(this);
 
     buildMenus();
     Form_Load();
@@ -180,7 +186,8 @@ void VorandelForm::ChangeSize()
     const QSize wanted(qMin(qMax(pane.width(), minimumWidth), qMax(room.width(), minimumWidth)), menuHeight + pane.height());
     resize(wanted);
     // A compositor's word on the size sent before it saw this one must not undo it.
-    m_sizeKeeper->resized(before, wanted);
+    if (m_sizeKeeper)
+        m_sizeKeeper->resized(before, wanted);
     if (isVisible())
         keepOnScreen();
 

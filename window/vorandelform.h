@@ -96,7 +96,7 @@ private:
     TileSet m_tiles;
     BoardArea *m_board = nullptr;
     BoardPane *m_pane = nullptr;
-    SizeKeeper *m_sizeKeeper = nullptr;
+    SizeKeeper *m_sizeKeeper = nullptr;  // none where the program places its windows
     // Mirrors "Nouvelle partie" being disabled, the menu state that tells a
     // game is in progress: the rules ask once per simulated release.
     bool m_gameInProgress = false;

@@ -25,6 +25,7 @@ private slots:
     void windowsStandCentred();
     void largeBoardScrollsToItsLastCell();
     void changeSizeKeepsWindowOnScreen();
+    void growingFromASmallBoardStaysOnScreen();
     void smallBoardShowsMenuAndStatusWhole();
 
 private:
@@ -457,6 +458,40 @@ void tst_E2EWindow::changeSizeKeepsWindowOnScreen()
     // It shows the board whole: 1200 x 800 pixels, no scroll bar.
     QCOMPARE(clientGeometry(id).width(), 1200);
     keepShot(QStringLiteral("moved-back"));
+}
+
+// Boards of 1 x 1 and 3 x 3 cells, then one of 40 x 30 that no longer fits
+// below the window's place in the centre: the window comes back whole onto
+// the screen every time, also when the window system's answers to the size
+// changes come late (the window grows in two steps, its narrowest width
+// first).
+void tst_E2EWindow::growingFromASmallBoardStaysOnScreen()
+{
+    const QString id = m_game->mainWindow();
+    const QRect work = workArea();
+    key(id, QStringLiteral("ctrl+f"));
+    for (int round = 0; round < 4; ++round) {
+        QVERIFY(setBoardSize(id, 1, 1));
+        QRect outer = waitForOutline(id, [&](const QRect &r) { return r.width() < 400; });
+        const int oneCell = outer.height();
+        QVERIFY(setBoardSize(id, 3, 3));
+        outer = waitForOutline(id, [&](const QRect &r) { return r.width() < 400 && r.height() > oneCell; });
+        QVERIFY2(outer.width() < 400 && outer.height() > oneCell, qPrintable(describe(outer)));
+        const QPoint middle(work.center().x() - outer.width() / 2, work.center().y() - outer.height() / 2);
+        xdotool({"windowmove", id, QString::number(middle.x()), QString::number(middle.y())});
+        // Where the window manager puts the frame, about the screen's middle.
+        const auto inTheMiddle = [&](const QRect &r) { return qAbs(r.center().y() - work.center().y()) <= 40; };
+        outer = waitForOutline(id, inTheMiddle);
+        QVERIFY2(inTheMiddle(outer), qPrintable(describe(outer)));
+        QVERIFY(setBoardSize(id, 40, 30));
+        outer = waitForOutline(id, [&](const QRect &r) { return r.width() >= 800 && work.contains(r); }, 3000);
+        // No later word of the window system moves it off again.
+        QTest::qWait(300);
+        outer = outerGeometry(id);
+        QVERIFY2(outer.width() >= 800 && work.contains(outer),
+                 qPrintable(QStringLiteral("round %1: the window is %2, the screen's area %3")
+                                .arg(round).arg(describe(outer), describe(work))));
+    }
 }
 
 // A 1 x 1 board: the window stays wide enough for its menu bar and its
