@@ -38,15 +38,21 @@ const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FRO
 // text is cut only when its bytes could make more than `characters`
 // characters (four bytes at most each); the cut counts characters, and its
 // mark says that more follows, also when a null character ended the start.
+// A score stored as a text is bounded the same way, without the mark: it
+// shows as the number it starts with, as a whole one would.
 QString boundedPageStatement(int characters)
 {
     const QString bounded = QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 "
-                                           "THEN substr(CAST(%1 AS TEXT), 1, %3) || char(8230) ELSE %1 END");
-    const auto column = [&](QLatin1StringView name) {
-        return bounded.arg(name).arg(qint64(characters) * 4).arg(characters);
+                                           "THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END");
+    const auto column = [&](QLatin1StringView name, bool marked) {
+        return bounded.arg(name)
+            .arg(qint64(characters) * 4)
+            .arg(characters)
+            .arg(marked ? QStringLiteral(" || char(8230)") : QString());
     };
-    return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom")) + QStringLiteral(", ")
-           + column(QLatin1StringView("Prenom")) + QStringLiteral(", Score, ") + column(QLatin1StringView("Niveau"))
+    return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom"), true) + QStringLiteral(", ")
+           + column(QLatin1StringView("Prenom"), true) + QStringLiteral(", ") + column(QLatin1StringView("Score"), false)
+           + QStringLiteral(", ") + column(QLatin1StringView("Niveau"), true)
            + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
 }
 const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");

@@ -895,7 +895,7 @@ void TestScoreStress::everyChangeReachesTheDiskBeforeItIsDone()
 
 void TestScoreStress::storedTextsOfAnyLengthShowBounded_data()
 {
-    QTest::addColumn<int>("column");  // 1 Nom, 2 Prenom, 4 Niveau
+    QTest::addColumn<int>("column");  // 1 Nom, 2 Prenom, 3 Score, 4 Niveau
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("shown");
 
@@ -913,6 +913,8 @@ void TestScoreStress::storedTextsOfAnyLengthShowBounded_data()
     QTest::newRow("one more is cut") << 1 << QVariant(oneMore) << QString(255, QLatin1Char('n')) + QStringLiteral("…");
     QTest::newRow("a character is never cut in two")
         << 2 << QVariant(QString(254, QLatin1Char('a')) + QStringLiteral("😀b")) << QString(254, QLatin1Char('a')) + QStringLiteral("…");
+    QTest::newRow("a score of ten megabytes of text shows as none")
+        << 3 << QVariant(tenMega) << QStringLiteral("0");
     QTest::newRow("ten megabytes stored as bytes show their start as text")
         << 1 << QVariant(QByteArray(10 << 20, 'o')) << QString(255, QLatin1Char('o')) + QStringLiteral("…");
     const QString withNull = QStringLiteral("av") + QChar(0) + QStringLiteral("ant");
@@ -932,7 +934,7 @@ void TestScoreStress::storedTextsOfAnyLengthShowBounded()
 
     WorkDir work;
     QVariantList row{QStringLiteral("Nom"), QStringLiteral("Prénom"), 7, QStringLiteral("20*10")};
-    row[column == 4 ? 3 : column - 1] = stored;
+    row[column - 1] = stored;
     makeScoreFile(work.file(), {row, {QStringLiteral("Court"), QString(), 3, QStringLiteral("20*10")}});
     const QByteArray before = bytesOf(work.file());
 
