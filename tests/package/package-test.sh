@@ -110,14 +110,15 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$tmp/x/usr/shar
   2>"$tmp/man.err" >/dev/null || fail "man ne lit pas la page de manuel : $(cat "$tmp/man.err")"
 [ ! -s "$tmp/man.err" ] || fail "la page de manuel a des erreurs : $(cat "$tmp/man.err")"
 
-# Lintian: no error; each warning left is explained in the README.
+# Lintian: no error; each warning or informational note left is explained in
+# the README.
 lintian_rc=0
-lintian --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err" || lintian_rc=$?
+lintian -I --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err" || lintian_rc=$?
 cat "$tmp/lintian"
 [ "$lintian_rc" -le 1 ] || fail "lintian ne s'exécute pas : $(cat "$tmp/lintian.err")"
 ! grep -q '^E:' "$tmp/lintian" || fail "lintian signale des erreurs"
-for tag in $(sed -n 's/^W: [^:]*: \([^ ]*\).*/\1/p' "$tmp/lintian" | sort -u); do
-  grep -qF "\`$tag\`" "$source_dir/README.md" || fail "l'avertissement de lintian $tag n'est pas expliqué dans le README"
+for tag in $(sed -n 's/^[WI]: [^:]*: \([^ ]*\).*/\1/p' "$tmp/lintian" | sort -u); do
+  grep -qF "\`$tag\`" "$source_dir/README.md" || fail "la remarque de lintian $tag n'est pas expliquée dans le README"
 done
 
 # Installing it.
