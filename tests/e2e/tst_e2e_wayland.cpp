@@ -30,9 +30,8 @@ private:
     Window mainWindow();
     int boardTop(const QImage &content) const;
     void shoot(const QString &name);
-    // Clicks cells of the board whose top is at `top` until one opens
-    // without losing; gives it (-1, -1 if none).
-    QPoint openSomeCell(int top);
+    // The covered cells of the 20 x 10 board whose top is at `top`.
+    QList<QPoint> coveredCells(const QImage &content, int top) const;
 
     Keyboard m_keys;
     Pointer m_pointer;
@@ -201,20 +200,15 @@ void tst_E2EWayland::dialogStandsOnTheMainWindow()
     QVERIFY(waitForFewerWindows(title, 1));
 }
 
-QPoint tst_E2EWayland::openSomeCell(int top)
+QList<QPoint> tst_E2EWayland::coveredCells(const QImage &content, int top) const
 {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const Window window = mainWindow();
-        const QPoint cell(attempt % 20, (attempt * 7) % 10);
-        m_pointer.click(window.content.topLeft() + QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
-        QTest::qWait(300);
-        if (waitForWindows(QStringLiteral("Vorandel"), 2, 500).isEmpty())
-            return cell;  // no "Perdu": the cell opened
-        m_keys.key(QStringLiteral("Return"));  // "Perdu"
-        waitForFewerWindows(QStringLiteral("Vorandel"), 2);
-        m_keys.key(QStringLiteral("ctrl+n"));
-    }
-    return {-1, -1};
+    QList<QPoint> covered;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 20; ++c)
+            if (content.pixel(c * 20 + 5, top + r * 20) == qRgb(255, 255, 255)
+                && content.pixel(c * 20 + 19, top + r * 20 + 5) == qRgb(0, 0, 0))
+                covered.append({c, r});
+    return covered;
 }
 
 void tst_E2EWayland::bellReachesTheSoundServer()
@@ -229,14 +223,50 @@ void tst_E2EWayland::bellReachesTheSoundServer()
 
     const int top = boardTop(screenshot().copy(mainWindow().content));
     QVERIFY(top > 0);
-    const QPoint cell = openSomeCell(top);
-    QVERIFY2(cell.x() >= 0, "no cell could be opened");
-    QTest::qWait(1500);  // a bell of the opening itself has ended
+    // Few bombs, so that a click opens a whole area now and then.
+    m_keys.key(QStringLiteral("ctrl+F1"));
+    m_keys.key(QStringLiteral("ctrl+f"));
+    m_keys.key(QStringLiteral("ctrl+n"));
     QVERIFY(server.startRecording());
-    // A click on an open cell only beeps.
-    const Window window = mainWindow();
-    m_pointer.click(window.content.topLeft() + QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
+    QVERIFY(server.startCounting());
+
+    // A click that opens an area asks for a beep at each open cell the
+    // opening passes again: the player hears one sound. A click that opens
+    // one cell, or loses, sounds none.
+    int heard = 0;
+    QPoint open(-1, -1);
+    for (int attempt = 0; attempt < 80 && open.x() < 0; ++attempt) {
+        const Window window = mainWindow();
+        const QImage before = screenshot().copy(window.content);
+        const QList<QPoint> covered = coveredCells(before, top);
+        QVERIFY(!covered.isEmpty());
+        const QPoint cell = covered.at((attempt * 37) % covered.size());
+        m_pointer.click(window.content.topLeft() + QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
+        QTest::qWait(300);
+        if (!waitForWindows(QStringLiteral("Vorandel"), 2, 500).isEmpty()) {  // "Perdu"
+            m_keys.key(QStringLiteral("Return"));
+            QVERIFY(waitForFewerWindows(QStringLiteral("Vorandel"), 2));
+            m_keys.key(QStringLiteral("ctrl+n"));
+            heard = server.soundsCounted(300);
+            continue;
+        }
+        const int opened = int(covered.size() - coveredCells(screenshot().copy(window.content), top).size());
+        const int sounds = server.soundsCounted(1500) - heard;
+        heard += sounds;
+        QVERIFY2(opened >= 1, "the click opened nothing");
+        QCOMPARE(sounds, opened > 1 ? 1 : 0);
+        if (opened > 1)
+            open = cell;
+    }
+    QVERIFY2(open.x() >= 0, "no click opened an area");
     QVERIFY2(server.waitForSound(5000), "no sound reached the sound server");
+
+    // A click on an open cell only beeps; the next click sounds again.
+    const QPoint at = mainWindow().content.topLeft() + QPoint(open.x() * 20 + 10, top + open.y() * 20 + 10);
+    m_pointer.click(at, 1);
+    QCOMPARE(server.soundsCounted(1500), heard + 1);
+    m_pointer.click(at, 1);
+    QCOMPARE(server.soundsCounted(1500), heard + 2);
 }
 
 QTEST_GUILESS_MAIN(tst_E2EWayland)

@@ -9,7 +9,7 @@ SoundServer::SoundServer() = default;
 
 SoundServer::~SoundServer()
 {
-    for (QProcess *p : {&m_recorder, &m_server}) {
+    for (QProcess *p : {&m_watcher, &m_recorder, &m_server}) {
         if (p->state() != QProcess::NotRunning) {
             p->terminate();
             if (!p->waitForFinished(5000)) {
@@ -90,4 +90,43 @@ bool SoundServer::waitForSound(int timeoutMs)
         }
     }
     return false;
+}
+
+bool SoundServer::startCounting()
+{
+    // The server tells each new stream ("sink-input") to its subscribers.
+    m_watcher.start(QStringLiteral("pactl"), {QStringLiteral("--server=") + address(), QStringLiteral("subscribe")});
+    if (!m_watcher.waitForStarted(10000))
+        return false;
+    // Subscribed once it answers a request made after it: a module loaded
+    // and unloaded again shows on it.
+    QProcess probe;
+    probe.start(QStringLiteral("pactl"), {QStringLiteral("--server=") + address(), QStringLiteral("load-module"),
+                                          QStringLiteral("module-null-sink"), QStringLiteral("sink_name=probe")});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        return false;
+    const QByteArray index = probe.readAllStandardOutput().trimmed();
+    probe.start(QStringLiteral("pactl"), {QStringLiteral("--server=") + address(), QStringLiteral("unload-module"),
+                                          QString::fromLatin1(index)});
+    probe.waitForFinished(10000);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && !m_events.contains("'remove' on module")) {
+        m_watcher.waitForReadyRead(100);
+        m_events += m_watcher.readAllStandardOutput();
+    }
+    m_events.clear();
+    return timer.elapsed() < 10000;
+}
+
+int SoundServer::soundsCounted(int settleMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < settleMs) {
+        m_watcher.waitForReadyRead(50);
+        m_events += m_watcher.readAllStandardOutput();
+    }
+    m_events += m_watcher.readAllStandardOutput();
+    return int(m_events.count("Event 'new' on sink-input"));
 }

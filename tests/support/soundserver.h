@@ -26,10 +26,19 @@ public:
     // Waits until the recording holds a sound louder than silence.
     bool waitForSound(int timeoutMs);
 
+    // Counts the sounds played to the server from now on: each sound is a
+    // stream of its own on the server, counted as it begins.
+    bool startCounting();
+    // The sounds counted so far, once `settleMs` have passed for any still
+    // on their way.
+    int soundsCounted(int settleMs);
+
 private:
     QTemporaryDir m_dir;
     QProcess m_server;
     QProcess m_recorder;
+    QProcess m_watcher;
+    QByteArray m_events;
     QByteArray m_recorded;
     QString m_why;
 };
