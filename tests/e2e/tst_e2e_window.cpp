@@ -21,6 +21,7 @@ private slots:
     void windowShowsBoard();
     void leftClickOpensOrEnds();
     void endedGameRecordsScore();
+    void viewerKeepsThePlayersPlace();
     void quitAsksFirst();
     void windowsStandCentred();
     void largeBoardScrollsToItsLastCell();
@@ -110,6 +111,18 @@ bool blackColumn(const QImage &shot, int x, int length)
             return true;
     }
     return false;
+}
+
+// The top of the selected row's band in column x of the score viewer's
+// picture (the selection's blue); -1 when no row there is selected.
+int selectedRowTop(const QImage &shot, int x)
+{
+    for (int y = 0; y < shot.height(); ++y) {
+        const QRgb p = shot.pixel(x, y);
+        if (qBlue(p) > 150 && qBlue(p) - qRed(p) > 60)
+            return y;
+    }
+    return -1;
 }
 
 } // namespace
@@ -285,6 +298,61 @@ void tst_E2EWindow::endedGameRecordsScore()
     QSqlDatabase::removeDatabase(QStringLiteral("e2e"));
 
     key(viewer.first(), QStringLiteral("Return"));  // OK has the focus
+    QVERIFY(waitForFewerWindows(QStringLiteral("^Affichage des scores$"), 1));
+}
+
+// The score viewer over 1,000 rows keeps the player's place: the first step
+// right after it opens (without a window manager the window system's word
+// that it is active may come after it), and the last row after the player
+// went to the main window and back.
+void tst_E2EWindow::viewerKeepsThePlayersPlace()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-fill"));
+        db.setDatabaseName(QDir(m_game->workingDirectory()).filePath(QStringLiteral("Vorandel.mdb")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY AUTOINCREMENT, Nom TEXT, "
+                                      "Prenom TEXT, Score INTEGER, Niveau TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 999) "
+                                      "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
+                                      "SELECT 'Nom ' || x, 'P', x, '20*10' FROM n")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e2e-fill"));
+
+    const QString id = m_game->mainWindow();
+    key(id, QStringLiteral("ctrl+d"));
+    const QStringList found = waitForWindows(QStringLiteral("^Affichage des scores$"), 1);
+    QVERIFY2(!found.isEmpty(), "Ctrl+D shows no score viewer");
+    const QString viewer = found.first();
+    // The buttons of the navigation bar, in the viewer's pixels, and a
+    // column of the grid clear of any text.
+    const QPoint previous(358, 193), next(378, 193), last(398, 193);
+    const int column = 170;
+
+    click(viewer, next, 1);
+    QTest::qWait(1000);
+    const int second = selectedRowTop(grabWindow(viewer), column);
+    click(viewer, previous, 1);
+    QTest::qWait(300);
+    const int first = selectedRowTop(grabWindow(viewer), column);
+    QVERIFY2(first >= 0 && second > first,
+             qPrintable(QStringLiteral("selected rows at %1, then %2: the first step was lost").arg(second).arg(first)));
+
+    click(viewer, last, 1);
+    QTest::qWait(300);
+    const int lastRow = selectedRowTop(grabWindow(viewer), column);
+    QVERIFY2(lastRow > first + 5 * (second - first), qPrintable(QStringLiteral("the last row at %1").arg(lastRow)));
+    // The main window (its status line, below the viewer), then the viewer
+    // again (a spot of it clear of any control).
+    const QRect main = clientGeometry(id);
+    click(id, QPoint(5, main.height() - 4), 1);
+    QTest::qWait(500);
+    click(viewer, QPoint(380, 150), 1);
+    QTest::qWait(1000);
+    keepShot(QStringLiteral("viewer-place"));
+    QCOMPARE(selectedRowTop(grabWindow(viewer), column), lastRow);
+    key(viewer, QStringLiteral("Return"));
     QVERIFY(waitForFewerWindows(QStringLiteral("^Affichage des scores$"), 1));
 }
 
