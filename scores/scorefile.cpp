@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include <dirent.h>
@@ -197,6 +199,32 @@ bool ScoreFile::prepare(const Builder &build, Problem &problem)
         return false;
     }
     m_wal = got == ssize_t(sizeof header) && (header[18] == WalVersion || header[19] == WalVersion);
+    return companionsAreFiles(path, problem);
+}
+
+// SQLite keeps a journal, or a write-ahead log and its index, in files named
+// after the database (beside the file a link leads to): a named pipe there
+// would block its first look for good, and it refuses a link or a folder
+// with a vague error. Each one that is there must be an ordinary file.
+bool ScoreFile::companionsAreFiles(const QByteArray &path, Problem &problem) const
+{
+    QByteArray base = path;
+    struct stat status;
+    if (::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(path.constData(), resolved))
+            return true;  // the file itself was read: SQLite will say what it finds
+        base = QByteArray(resolved);
+    }
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QByteArray companion = base + suffix;
+        if (::lstat(companion.constData(), &status) != 0 || S_ISREG(status.st_mode))
+            continue;
+        const QString name = base == path ? FileName + QLatin1String(suffix)
+                                          : QDir::toNativeSeparators(QFile::decodeName(companion));
+        problem = {QStringLiteral("le fichier « %1 » qui l'accompagne n'est pas un fichier ordinaire").arg(name), {}};
+        return false;
+    }
     return true;
 }
 

@@ -69,6 +69,7 @@ private:
     QByteArray folderNativePath() const;
     bool folderIsGone() const;
     bool create(const Builder &build, Problem &problem);
+    bool companionsAreFiles(const QByteArray &path, Problem &problem) const;
     static QString uriOf(const QByteArray &nativePath);
 
     // Empty for the working directory, else the folder's own bytes.

@@ -537,6 +537,36 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
     }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", false, 0, WalUnwritable},
                                  {"clear", false, 0, ReadOnly}, {"list", false, 0, WalUnwritable}};
 
+    // What SQLite opens beside the file, under its name and a suffix, when
+    // that is no ordinary file: a named pipe would block it for good.
+    const auto companion = [scoreFile](const QString &suffix, bool wal, const std::function<bool(const QByteArray &)> &make) {
+        return Setup([=](const WorkDir &work) {
+            scoreFile(work);
+            if (wal) {
+                Db db(work.file());
+                QVERIFY(!db.rows(QStringLiteral("PRAGMA journal_mode=WAL")).isEmpty());
+            }
+            QVERIFY(make(QFile::encodeName(work.file() + suffix)));
+        });
+    };
+    const auto pipe = [](const QByteArray &path) { return ::mkfifo(path.constData(), 0644) == 0; };
+    const auto folder = [](const QByteArray &path) { return ::mkdir(path.constData(), 0755) == 0; };
+    const auto linkOut = [](const QByteArray &path) {
+        return ::symlink((path + ".ailleurs").constData(), path.constData()) == 0;
+    };
+    const QString companionReason = QStringLiteral("le fichier « Vorandel.mdb%1 » qui l'accompagne n'est pas un fichier ordinaire");
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString name = QString::fromLatin1(suffix);
+        QTest::addRow("named pipe %s beside the file", suffix)
+            << companion(name, false, pipe) << false << failing(companionReason.arg(name));
+        QTest::addRow("named pipe %s beside a file in WAL mode", suffix)
+            << companion(name, true, pipe) << false << failing(companionReason.arg(name));
+    }
+    QTest::newRow("folder named as the journal") << companion(QStringLiteral("-journal"), false, folder) << false
+                                                 << failing(companionReason.arg(QStringLiteral("-journal")));
+    QTest::newRow("journal that is a link to nowhere") << companion(QStringLiteral("-journal"), false, linkOut) << false
+                                                       << failing(companionReason.arg(QStringLiteral("-journal")));
+
     // Tables named Scores that our rows cannot go into belong to someone
     // else, for every operation, even while they hold no row.
     const auto table = [](const QString &create, bool withRow) {
@@ -635,7 +665,9 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone()
         QCOMPARE(bytesOf(work.file()), before);
     if (info.isSymLink())
         QCOMPARE(QFileInfo(work.file()).symLinkTarget(), info.symLinkTarget());
-    QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("ailleurs.mdb"))));  // nothing made through a link
+    // Nothing made through a link.
+    QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("ailleurs.mdb"))));
+    QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Vorandel.mdb-journal.ailleurs"))));
 }
 
 void TestScoreStress::namesComeBackAsTyped_data()
