@@ -2,8 +2,9 @@
 """Reads the running game over AT-SPI, as a screen reader does, and plays one
 click with the X pointer (xdotool): the status line must then read the score
 of the cells the board's table shows open, announced over the bus, and the
-pointer must find the board's cells. Exits with status 1 and a French message
-on the first fault."""
+pointer must find the board's cells; the text boxes of the identification
+and size dialogs must read as their labels. Exits with status 1 and a French
+message on the first fault."""
 
 import re
 import subprocess
@@ -158,6 +159,55 @@ def main():
     if not wait_for(lambda: text in announced, timeout=5):
         fail(f"le changement de la ligne d'état n'est pas annoncé (annonces : {announced})")
     print(f"lu sur le bus : « {text} », {opened} cellules ouvertes")
+
+    # Every text box of the dialogs is read with its own label: the
+    # identification dialog that the end of a game with a score opens, then
+    # the size dialog.
+    main_window = visible_window("Vorandel")
+    xdotool("windowfocus", "--sync", main_window, "key", "--clearmodifiers", "ctrl+f")
+    read_boxes(app, "Identification", ["Entrez votre nom :", "Entrez votre prénom :"])
+    xdotool("windowfocus", "--sync", main_window, "key", "--clearmodifiers", "ctrl+t")
+    read_boxes(app, "Changer la taille de l'aire de jeu",
+               ["Veuillez saisir votre largeur", "Veuillez saisir votre hauteur"])
+    print("zones de texte lues avec leurs libellés : " + ", ".join(f"« {n} »" for n in seen_boxes))
+
+
+seen_boxes = []
+
+
+def read_boxes(app, title, names):
+    """Waits for the dialog titled title, checks the names of its text boxes,
+    then closes it with its Cancel button."""
+    dialog = wait_for(lambda: find(app, lambda n: n.get_role() == Atspi.Role.DIALOG and n.get_name() == title))
+    if not dialog:
+        fail(f"la fenêtre « {title} » n'apparaît pas sur le bus d'accessibilité")
+    boxes = []
+
+    def collect(node, depth=0):
+        if node.get_role() in (Atspi.Role.ENTRY, Atspi.Role.TEXT, Atspi.Role.PASSWORD_TEXT):
+            boxes.append(node)
+        if depth < 6:
+            for child in children(node):
+                collect(child, depth + 1)
+
+    collect(dialog)
+    read = sorted(box.get_name() for box in boxes)
+    if read != sorted(names):
+        fail(f"les zones de texte de « {title} » se lisent {read} au lieu de {names}")
+    seen_boxes.extend(names)
+    cancel = find(dialog, lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == "Cancel")
+    if not cancel:
+        fail(f"la fenêtre « {title} » n'a pas de bouton Cancel sur le bus")
+    cancel.do_action(0)
+    if not wait_for(lambda: not visible_window(title)):
+        fail(f"la fenêtre « {title} » ne se ferme pas")
+
+
+def visible_window(title):
+    """The id of the first visible window titled title, or None."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
 
 
 main()
