@@ -122,6 +122,17 @@ double msSince(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// The reference of the paint figures: drawing a ready image onto the target.
+double blitOnto(QImage &target, const QImage &ready)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPainter painter(&target);
+    painter.drawImage(0, 0, ready);
+    painter.end();
+    return msSince(timer);
+}
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
 {
@@ -349,14 +360,7 @@ void measurePaint(int rounds, const QDir &sourceDir, const BenchField &field, in
             painter.end();
             return msSince(timer);
         },
-        [&] {
-            QElapsedTimer timer;
-            timer.start();
-            QPainter painter(&target);
-            painter.drawImage(0, 0, ready);
-            painter.end();
-            return msSince(timer);
-        },
+        [&] { return blitOnto(target, ready); },
         a, b);
     if (target != ready)
         fatal(QStringLiteral("the board painted differently from one paint to the next"));
@@ -803,14 +807,7 @@ void scrollStep(int rounds)
     std::vector<double> a, b;
     alternate(
         rounds, notch,
-        [&] {
-            QElapsedTimer timer;
-            timer.start();
-            QPainter painter(&target);
-            painter.drawImage(0, 0, ready);
-            painter.end();
-            return msSince(timer);
-        },
+        [&] { return blitOnto(target, ready); },
         a, b);
     if (strip == 0)
         fatal(QStringLiteral("the wheel did not scroll the board"));

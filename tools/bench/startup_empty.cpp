@@ -1,11 +1,20 @@
 // The smallest start-up to compare the game's with: one empty main window of
 // the given size (vorandel_bench_startup_empty WIDTH HEIGHT), shown, and exit
 // at its first paint.
+//
+// Built a second time with VORANDEL_BENCH_ONE_MENU, as
+// vorandel_bench_startup_menu, the same window gets a menu bar of one menu,
+// for scale beside the start-up figures: its first paint shows text, and so
+// it pays what any window showing text pays at start-up (the font database, a
+// font and its glyphs).
 
 #include "firstpaint.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#ifdef VORANDEL_BENCH_ONE_MENU
+#include <QMenuBar>
+#endif
 #include <QScreen>
 #include <QWidget>
 
@@ -17,6 +26,9 @@ int main(int argc, char *argv[])
     const int height = args.value(2, QStringLiteral("237")).toInt();
 
     QMainWindow window;
+#ifdef VORANDEL_BENCH_ONE_MENU
+    window.menuBar()->addMenu(QStringLiteral("&Jeu"));
+#endif
     auto *central = new QWidget(&window);
     central->setAutoFillBackground(true);
     window.setCentralWidget(central);
