@@ -242,15 +242,25 @@ void tst_E2EWayland::bellReachesTheSoundServer()
         QVERIFY(!covered.isEmpty());
         const QPoint cell = covered.at((attempt * 37) % covered.size());
         m_pointer.click(window.content.topLeft() + QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
-        QTest::qWait(300);
-        if (!waitForWindows(QStringLiteral("Vorandel"), 2, 500).isEmpty()) {  // "Perdu"
+        // The click's outcome, once the compositor shows it: fewer covered
+        // cells, or the message of a lost game ("Perdu"), which may follow
+        // the picture of the opened bomb.
+        int opened = 0;
+        bool lost = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!lost && opened == 0 && waited.elapsed() < 5000) {
+            lost = !waitForWindows(QStringLiteral("Vorandel"), 2, 200).isEmpty();
+            opened = int(covered.size() - coveredCells(screenshot().copy(window.content), top).size());
+        }
+        lost = lost || !waitForWindows(QStringLiteral("Vorandel"), 2, 500).isEmpty();
+        if (lost) {
             m_keys.key(QStringLiteral("Return"));
             QVERIFY(waitForFewerWindows(QStringLiteral("Vorandel"), 2));
             m_keys.key(QStringLiteral("ctrl+n"));
             heard = server.soundsCounted(300);
             continue;
         }
-        const int opened = int(covered.size() - coveredCells(screenshot().copy(window.content), top).size());
         const int sounds = server.soundsCounted(1500) - heard;
         heard += sounds;
         QVERIFY2(opened >= 1, "the click opened nothing");
