@@ -56,6 +56,10 @@ QString boundedPageStatement(int characters)
            + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
 }
 const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");
+// What the schema says of Scores: the table itself and whatever hangs on it
+// (indexes, triggers), or a view or virtual table of that name.
+const QLatin1StringView TableSchema("SELECT type, name, sql FROM sqlite_master "
+                                    "WHERE name = 'Scores' COLLATE NOCASE OR tbl_name = 'Scores' COLLATE NOCASE;");
 const QLatin1StringView TableColumns("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('Scores');");
 
 const QLatin1StringView CreateTable("CREATE TABLE IF NOT EXISTS Scores ("
@@ -206,13 +210,48 @@ bool execute(QSqlQuery &query, const QString &statement, Failure &failure)
     return false;
 }
 
-// Whether the table Scores takes our rows: it has our five columns, and
-// every column that our insert leaves out (Id and any other) may be left
-// empty or has a default, Id also being free as the table's row number. A
-// table that our rows cannot go into belongs to someone else, for every
-// operation: it is never listed, appended to or emptied.
+// Whether Scores is a table as the game makes it: an ordinary table, not a
+// view or a virtual table, with no trigger. A view or a trigger is a program
+// of its own that the file's author wrote, and may run without end (a
+// recursive query), refuse our rows or change other tables.
+bool checkSchema(QSqlDatabase &db, Failure &failure)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execute(query, TableSchema, failure))
+        return false;
+    bool plainTable = false;
+    bool fits = true;
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const bool named = query.value(1).toString().compare(QLatin1StringView("Scores"), Qt::CaseInsensitive) == 0;
+        if (type == QLatin1StringView("table") && named)
+            plainTable = !query.value(2).toString().trimmed().startsWith(QLatin1StringView("CREATE VIRTUAL"),
+                                                                         Qt::CaseInsensitive);
+        else if (type != QLatin1StringView("index"))
+            fits = false;  // a view or a trigger
+    }
+    if (query.lastError().isValid()) {
+        failure.error = query.lastError();
+        return false;
+    }
+    if (!plainTable || !fits) {
+        failure.reason = ForeignTable;
+        return false;
+    }
+    return true;
+}
+
+// Whether the table Scores takes our rows: it is a table as the game makes
+// it (checkSchema), it has our five columns, and every column that our
+// insert leaves out (Id and any other) may be left empty or has a default,
+// Id also being free as the table's row number. A table that our rows cannot
+// go into belongs to someone else, for every operation: it is never listed,
+// appended to or emptied.
 bool checkTable(QSqlDatabase &db, Failure &failure)
 {
+    if (!checkSchema(db, failure))
+        return false;
     struct Column
     {
         QString name;

@@ -29,7 +29,8 @@ struct ScoreRow
 // Every operation stands alone: it opens a connection of its own, runs its
 // statements and closes and removes the connection again. A missing file is
 // created with its table on first use. A file that is there but is not a
-// database of ours, or whose table Scores cannot take our rows, is never
+// database of ours, or whose Scores is not a plain table that takes our rows
+// (a view, a table with triggers, constraints that refuse them), is never
 // written, truncated or replaced: the operation fails and errorMessage()
 // tells the player what went wrong, in which operation and with which file;
 // the caller shows it. Every change is on the disk when the operation

@@ -608,9 +608,32 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
                                          {"list", true, 1, {}}};
     QTest::newRow("table whose check refuses our rows")
         << refusing(QStringLiteral("CHECK (Score >= 1000)")) << false << shownNotWritten;
-    QTest::newRow("table whose trigger refuses our rows")
+    // Views and triggers are programs of the file's author: not ours, even
+    // when they would do nothing, and never run (a recursive one would run
+    // without end).
+    QTest::newRow("table with a trigger that refuses our rows")
         << refusing(QStringLiteral("CREATE TRIGGER theirs BEFORE INSERT ON Scores BEGIN SELECT RAISE(ABORT, 'no'); END"))
-        << false << shownNotWritten;
+        << false << failing(NoTable);
+    const QString endless = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) ");
+    QTest::newRow("table with a trigger that never ends")
+        << refusing(QStringLiteral("CREATE TRIGGER theirs AFTER DELETE ON Scores BEGIN SELECT count(*) FROM (")
+                    + endless + QStringLiteral("SELECT x FROM n); END"))
+        << false << failing(NoTable);
+    QTest::newRow("table with a trigger that does nothing")
+        << refusing(QStringLiteral("CREATE TRIGGER theirs AFTER INSERT ON Scores BEGIN SELECT 1; END"))
+        << false << failing(NoTable);
+    QTest::newRow("view of rows without end") << Setup([endless](const WorkDir &work) {
+        Db db(work.file());
+        QVERIFY2(db.exec(QStringLiteral("CREATE VIEW Scores AS ") + endless
+                         + QStringLiteral("SELECT x AS Id, 'a' AS Nom, 'b' AS Prenom, x AS Score, '1*1' AS Niveau FROM n")),
+                 qPrintable(db.error()));
+    }) << false << failing(NoTable);
+    QTest::newRow("view of a table of ours") << Setup([](const WorkDir &work) {
+        makeScoreFile(work.file(), {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")}});
+        Db db(work.file());
+        QVERIFY2(db.exec(QStringLiteral("ALTER TABLE Scores RENAME TO Theirs")), qPrintable(db.error()));
+        QVERIFY2(db.exec(QStringLiteral("CREATE VIEW scores AS SELECT * FROM Theirs")), qPrintable(db.error()));
+    }) << false << failing(NoTable);
     QTest::newRow("Id that is a key but not the row number")
         << table(QStringLiteral("CREATE TABLE Scores (Id TEXT PRIMARY KEY NOT NULL, Nom TEXT, Prenom TEXT, "
                                 "Score INTEGER, Niveau TEXT, Pays TEXT)"),
