@@ -44,7 +44,14 @@ if [ ${#as_user[@]} -gt 0 ]; then
   # the command, the programs it names and the tiles go to its own folder.
   stage="$runtime/stage"
   mkdir -p "$stage/source"
-  cp "$1" "$stage/" && command=("$stage/$(basename "$1")" "${@:2}")
+  cp "$1" "$stage/" && command=("$stage/$(basename "$1")")
+  # So do the programs it is given to run.
+  for argument in "${@:2}"; do
+    if [ -f "$argument" ] && [ -x "$argument" ]; then
+      cp "$argument" "$stage/" && argument="$stage/$(basename "$argument")"
+    fi
+    command+=("$argument")
+  done
   for v in VORANDEL_EXE VORANDEL_POINTER; do
     if [ -n "${!v:-}" ]; then
       cp "${!v}" "$stage/" && export "$v=$stage/$(basename "${!v}")"

@@ -9,12 +9,27 @@
 
 namespace weston {
 
+namespace {
+// The tools reach the weston of VORANDEL_WESTON_DISPLAY when it is set (a
+// weston in a window of another compositor), else that of WAYLAND_DISPLAY.
+void toWeston(QProcess &tool)
+{
+    const QString display = qEnvironmentVariable("VORANDEL_WESTON_DISPLAY");
+    if (display.isEmpty())
+        return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
+    tool.setProcessEnvironment(env);
+}
+} // namespace
+
 QList<Window> windows()
 {
     // The tool prints the scene at once and then listens on; it is stopped
     // once the scene has come. The program's events go on meanwhile (its
     // windows reach the compositor only through them).
     QProcess debug;
+    toWeston(debug);
     debug.start(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")});
     QByteArray out;
     QElapsedTimer timer;
@@ -72,6 +87,7 @@ QImage screenshot()
     // The tool writes its picture into the folder it runs in.
     QTemporaryDir dir;
     QProcess shooter;
+    toWeston(shooter);
     shooter.setWorkingDirectory(dir.path());
     shooter.start(QStringLiteral("weston-screenshooter"), QStringList());
     if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)

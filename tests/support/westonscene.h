@@ -1,9 +1,10 @@
 #pragma once
 
-// What a headless weston (started by run-under-weston.sh, its debug
-// interface on) shows, read from outside the program: the windows of its
-// scene, as weston-debug prints them, and screenshots from
-// weston-screenshooter.
+// What a weston with its debug interface on shows (started by
+// run-under-weston.sh on its headless backend, or by nested-weston.sh in a
+// window of another compositor, named then by VORANDEL_WESTON_DISPLAY), read
+// from outside the program: the windows of its scene, as weston-debug prints
+// them, and screenshots from weston-screenshooter.
 
 #include <QImage>
 #include <QList>
