@@ -7,6 +7,7 @@
 #include <version.h>
 
 #include <QFile>
+#include <QList>
 
 #include <cerrno>
 #include <climits>
@@ -72,15 +73,19 @@ ScoreFile::Problem systemProblem(const QString &what, int errorNumber)
             platform::systemDetails(errorNumber)};
 }
 
+const QByteArray JournalSuffix("-journal");
+
 // A name the creation gives its temporary file: the file's name, a dot and
-// six letters or digits.
-bool isTemporaryName(const char *name)
+// six letters or digits; with journal, the name of the journal SQLite keeps
+// beside it while it builds the file.
+bool isTemporaryName(const QByteArray &entry, bool journal = false)
 {
     const QByteArray prefix = fileNameBytes() + '.';
-    const QByteArray entry(name);
-    if (entry.size() != prefix.size() + 6 || !entry.startsWith(prefix))
+    const qsizetype size = prefix.size() + 6;
+    if (entry.size() != size + (journal ? JournalSuffix.size() : 0) || !entry.startsWith(prefix)
+        || (journal && !entry.endsWith(JournalSuffix)))
         return false;
-    for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
+    for (qsizetype i = prefix.size(); i < size; ++i) {
         const char c = entry[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
@@ -289,15 +294,21 @@ void ScoreFile::removeStaleTemporaries() const
         return;
     const std::time_t now = std::time(nullptr);
     bool removed = false;
+    const auto isStale = [now](const struct stat &status) {
+        // Just made, its maker may not have taken hold of it yet.
+        return now - status.st_mtime >= StaleAfterSeconds || status.st_mtime > now;
+    };
+    QList<QByteArray> journals;
     while (const dirent *entry = ::readdir(folder)) {
-        if (!isTemporaryName(entry->d_name))
+        const QByteArray name(entry->d_name);
+        if (isTemporaryName(name, true))
+            journals.append(name);
+        if (!isTemporaryName(name))
             continue;
-        const QByteArray path = nativePath(QByteArray(entry->d_name));
+        const QByteArray path = nativePath(name);
         struct stat status;
-        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || !isStale(status))
             continue;
-        if (now - status.st_mtime < StaleAfterSeconds && status.st_mtime <= now)
-            continue;  // just made: its maker may not have taken hold of it yet
         Descriptor candidate{::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
         if (candidate.fd < 0 || ::flock(candidate.fd, LOCK_EX | LOCK_NB) != 0)
             continue;  // held: a copy of the game is building it
@@ -307,6 +318,19 @@ void ScoreFile::removeStaleTemporaries() const
             removed = ::unlink(path.constData()) == 0 || removed;
     }
     ::closedir(folder);
+    // A journal of a temporary file goes once that file has gone: the copy
+    // that was building it is dead (it holds the file until it is in place,
+    // and a file finished has no journal left).
+    for (const QByteArray &name : journals) {
+        const QByteArray path = nativePath(name);
+        struct stat status;
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || !isStale(status))
+            continue;
+        struct stat temporary;
+        if (::lstat(nativePath(name.chopped(JournalSuffix.size())).constData(), &temporary) == 0)
+            continue;  // its file is still there, held by its maker
+        removed = ::unlink(path.constData()) == 0 || removed;
+    }
     if (removed) {
         Problem ignored;
         syncFolder(ignored);

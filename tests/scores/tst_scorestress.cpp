@@ -204,6 +204,7 @@ private slots:
     void deletedWorkingFolderSendsNothingElsewhere();
     void folderNameThatIsNotUtf8Works();
     void staleTemporaryFilesAreRemoved();
+    void copiesKilledWhileCreatingTheFileLeaveNothingBehind();
     void everyChangeReachesTheDiskBeforeItIsDone_data();
     void everyChangeReachesTheDiskBeforeItIsDone();
     void storedTextsOfAnyLengthShowBounded_data();
@@ -830,8 +831,9 @@ void TestScoreStress::folderNameThatIsNotUtf8Works()
 }
 
 // A copy of the game killed while it was creating the file leaves its
-// temporary file behind: the next change removes it once it is a few seconds
-// old and nobody holds it. Anything else stays.
+// temporary file behind, and often the journal SQLite kept beside it: the
+// next change removes them once they are a few seconds old and nobody holds
+// the file. Anything else stays.
 void TestScoreStress::staleTemporaryFilesAreRemoved()
 {
     WorkDir work;
@@ -849,6 +851,11 @@ void TestScoreStress::staleTemporaryFilesAreRemoved()
     make(QStringLiteral("Vorandel.mdb.save"), 3600);     // not a name the game gives
     make(QStringLiteral("Vorandel.mdb.abcdefg"), 3600);  // nor this one
     make(QStringLiteral("Vorandel.mdb-journal.aB3xY9"), 3600);
+    // The journals SQLite kept beside temporary files: they go with their file.
+    make(QStringLiteral("Vorandel.mdb.aB3xY9-journal"), 3600);  // its file is stale
+    make(QStringLiteral("Vorandel.mdb.Orphan-journal"), 3600);  // its file is gone
+    make(QStringLiteral("Vorandel.mdb.heldXY-journal"), 3600);  // its file is held
+    make(QStringLiteral("Vorandel.mdb.fresh2-journal"), 0);     // just made
     const int held = ::open(QFile::encodeName(work.file(QStringLiteral("Vorandel.mdb.heldXY"))).constData(), O_RDONLY);
     QVERIFY(held >= 0);
     const auto release = qScopeGuard([held] { ::close(held); });
@@ -859,9 +866,51 @@ void TestScoreStress::staleTemporaryFilesAreRemoved()
     QVERIFY2(store.AppendScore(QStringLiteral("Martin"), QStringLiteral("Paul"), 5, 20, 10),
              qPrintable(store.errorMessage()));
     QCOMPARE(work.entries(), (QStringList{"Vorandel.mdb", "Vorandel.mdb-journal.aB3xY9", "Vorandel.mdb.abcdefg",
-                                          "Vorandel.mdb.fresh1", "Vorandel.mdb.heldXY", "Vorandel.mdb.link00",
-                                          "Vorandel.mdb.save"}));
+                                          "Vorandel.mdb.fresh1", "Vorandel.mdb.fresh2-journal", "Vorandel.mdb.heldXY",
+                                          "Vorandel.mdb.heldXY-journal", "Vorandel.mdb.link00", "Vorandel.mdb.save"}));
     QCOMPARE(bytesOf(work.file(QStringLiteral("Vorandel.mdb.heldXY"))), QByteArray("restes"));
+}
+
+// Copies of the game killed at any moment while they create the file, each
+// in a folder of its own: once what they left is a few seconds old, the next
+// change leaves the score file alone in the folder, with its row.
+void TestScoreStress::copiesKilledWhileCreatingTheFileLeaveNothingBehind()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("delays drawn from seed %u", seed);
+    QRandomGenerator delays(seed);
+    int leftBehind = 0;
+    const int rounds = 60;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess appender;
+        appender.start(QStringLiteral(SCORE_APPENDER), {folder.path(), QStringLiteral("Tué"), QStringLiteral("1")});
+        QVERIFY(appender.waitForStarted());
+        QThread::usleep(delays.bounded(20000));
+        appender.kill();
+        QVERIFY(appender.waitForFinished(30000));
+
+        const QDir dir(folder.path());
+        const QStringList left = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!left.isEmpty() && left != QStringList{ScoreStore::FileName})
+            ++leftBehind;
+        const std::time_t old = std::time(nullptr) - 3600;
+        for (const QString &name : left) {
+            struct utimbuf times{old, old};
+            QVERIFY(::utime(QFile::encodeName(dir.filePath(name)).constData(), &times) == 0);
+        }
+
+        ScoreStore store(dir);
+        QVERIFY2(store.AppendScore(QStringLiteral("Après"), QStringLiteral("Lui"), 3, 20, 10),
+                 qPrintable(store.errorMessage()));
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{ScoreStore::FileName});
+        const QList<QVariantList> rows = storedRows(dir.filePath(ScoreStore::FileName));
+        QVERIFY(!rows.isEmpty() && rows.size() <= 2);
+        QCOMPARE(rows.last()[1].toString(), QStringLiteral("Après"));
+    }
+    qInfo("%d of %d kills left files besides the score file", leftBehind, rounds);
 }
 
 // Every change is on the disk before the operation returns: watched from
