@@ -77,6 +77,12 @@ for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libca
          libqt6sql6-sqlite qt6-translations-l10n qt6-wayland; do
   grep -qxF "$p" "$tmp/depends" || fail "le paquet ne dépend pas de $p ($(dpkg-deb -f "$deb" Depends))"
 done
+# What the bell needs to be heard on Wayland: libcanberra's way to the sound
+# server, and the sound theme whose "bell" it plays.
+dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' >"$tmp/recommends"
+for p in libcanberra-pulse sound-theme-freedesktop; do
+  grep -qxF "$p" "$tmp/recommends" || fail "le paquet ne recommande pas $p ($(dpkg-deb -f "$deb" Recommends))"
+done
 
 # Nothing from the build tree: no run path, no path of the build folder.
 mkdir "$tmp/x"
