@@ -159,11 +159,7 @@ void TestIdentification::windowAndControls()
 
 void TestIdentification::captionsShowWhole_data()
 {
-    QTest::addColumn<int>("pointSize");  // 0: the system's font
-    QTest::addColumn<bool>("asDesigned");
-    QTest::newRow("the system's font") << 0 << false;
-    QTest::newRow("a font the design was made for keeps the designed places") << 6 << true;
-    QTest::newRow("a larger desktop font") << 11 << false;
+    addCaptionFontRows();
 }
 
 // Run at scale 1, and again at scale 2 by a test of its own.
@@ -171,12 +167,7 @@ void TestIdentification::captionsShowWhole()
 {
     QFETCH(int, pointSize);
     QFETCH(bool, asDesigned);
-    const QFont systemFont = QApplication::font();
-    if (pointSize > 0) {
-        QFont font = systemFont;
-        font.setPointSize(pointSize);
-        QApplication::setFont(font);
-    }
+    ApplicationFont font(pointSize);
     EndedGame game(5, 20, 10);
     QString fault = QStringLiteral("not looked at");
     QRect nom, prenom, ok, cancel;
@@ -195,7 +186,7 @@ void TestIdentification::captionsShowWhole()
         dialog->CancelButton->click();
     });
     Identification::run(m_scene.owner.get(), game);
-    QApplication::setFont(systemFont);
+    font.restore();
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     // The boxes and buttons keep their designed sizes and rows; only how far
     // right they sit follows the captions.

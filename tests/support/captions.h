@@ -4,11 +4,14 @@
 // tall as its text needs, inside its frame, clear of the box it names, and
 // every control inside the dialog, no two boxes or buttons overlapping.
 
+#include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QWidget>
+#include <QtTest>
 
 // A label and the box it names.
 using Captioned = QPair<QLabel *, QWidget *>;
@@ -47,3 +50,38 @@ inline QString captionFault(const QWidget *dialog, const QList<Captioned> &capti
     }
     return {};
 }
+
+// The fonts a dialog's caption check runs with, as rows of a table: the
+// columns pointSize (0: the system's font) and asDesigned (the font the
+// design was made for, where every place stays as designed).
+inline void addCaptionFontRows()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("asDesigned");
+    QTest::newRow("the system's font") << 0 << false;
+    QTest::newRow("a font the design was made for keeps the designed places") << 6 << true;
+    QTest::newRow("a larger desktop font") << 11 << false;
+}
+
+// Gives the application a font of pointSize points (0: keeps the system's)
+// until restore() or the end of its scope, whichever comes first.
+class ApplicationFont
+{
+public:
+    explicit ApplicationFont(int pointSize) : m_system(QApplication::font())
+    {
+        if (pointSize > 0) {
+            QFont font = m_system;
+            font.setPointSize(pointSize);
+            QApplication::setFont(font);
+        }
+    }
+    ~ApplicationFont() { restore(); }
+    ApplicationFont(const ApplicationFont &) = delete;
+    ApplicationFont &operator=(const ApplicationFont &) = delete;
+
+    void restore() { QApplication::setFont(m_system); }
+
+private:
+    QFont m_system;
+};

@@ -144,11 +144,7 @@ void tst_TailleDialogBox::design()
 
 void tst_TailleDialogBox::captionsShowWhole_data()
 {
-    QTest::addColumn<int>("pointSize");  // 0: the system's font
-    QTest::addColumn<bool>("asDesigned");
-    QTest::newRow("the system's font") << 0 << false;
-    QTest::newRow("a font the design was made for keeps the designed places") << 6 << true;
-    QTest::newRow("a larger desktop font") << 11 << false;
+    addCaptionFontRows();
 }
 
 // Run at scale 1, and again at scale 2 by a test of its own.
@@ -156,14 +152,9 @@ void tst_TailleDialogBox::captionsShowWhole()
 {
     QFETCH(int, pointSize);
     QFETCH(bool, asDesigned);
-    const QFont systemFont = QApplication::font();
-    if (pointSize > 0) {
-        QFont font = systemFont;
-        font.setPointSize(pointSize);
-        QApplication::setFont(font);
-    }
+    ApplicationFont font(pointSize);
     auto dialog = std::make_unique<TailleDialogBox>(m_form);
-    QApplication::setFont(systemFont);
+    font.restore();
     const double tpp = twips::perPixel(m_form);
     const QString fault = captionFault(dialog.get(), {{dialog->Label1, dialog->WidthTextBox}, {dialog->Label2, dialog->HeightTextBox}},
                                        {dialog->Frame1, dialog->OKButton, dialog->CancelButton});
