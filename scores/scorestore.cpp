@@ -146,8 +146,7 @@ QString reasonFor(const QSqlError &error, Operation op, bool wal)
     case SqliteNoMemory:
         return QStringLiteral("mémoire insuffisante");
     case SqliteConstraint:
-        // A constraint or a trigger of the table refused our row, or the
-        // emptying: the table is not ours.
+        // A constraint of the table refused our row: the table is not ours.
         return ForeignTable;
     case SqliteError:
         if (detail.contains(QLatin1StringView("no such table")) || detail.contains(QLatin1StringView("no such column"))
@@ -463,10 +462,11 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
 bool ScoreStore::ClearScores()
 {
     return write(Operation::Clear, [](QSqlDatabase &db, Failure &failure) {
-        // A table whose constraints or triggers refuse our rows is not ours,
-        // and is not emptied either: inside the transaction that empties the
-        // table, a row of ours goes in first and is taken back. Refused, the
-        // whole transaction is undone and the file stays as it was.
+        // A table whose constraints refuse our rows (a check, a strict type)
+        // is not ours, and is not emptied either: inside the transaction that
+        // empties the table, a row of ours goes in first and is taken back.
+        // Refused, the whole transaction is undone and the file stays as it
+        // was.
         QSqlQuery query(db);
         const auto undo = [&db] {
             QSqlQuery rollback(db);
