@@ -19,6 +19,7 @@
 #include "support/windows.h"
 #include "platform/twips.h"
 #include "scores/scoresdialogbox.h"
+#include "scores/scoresmodel.h"
 #include "scores/scorestore.h"
 #include "window/boardarea.h"
 #include "window/boardpane.h"
@@ -724,6 +725,52 @@ void scoreTable(int rounds)
     report({QStringLiteral("4c. AppendScore against a bare INSERT just as durable"), QStringLiteral("AppendScore"),
             QStringLiteral("INSERT, synchronous=FULL, folder fsync"), median(a), median(b), QStringLiteral("ms"),
             1.5});
+
+    // The listing that each activation of the viewer runs, while another
+    // connection holds the file in the middle of a transaction (as another
+    // copy of the game or another program would), against the same
+    // listing of a file that nobody holds. The first listing of a held file
+    // waits a moment for it; the figure is of the ones that follow.
+    QTemporaryDir heldDir;
+    if (!heldDir.isValid())
+        fatal(QStringLiteral("no temporary directory"));
+    const QDir held(heldDir.path());
+    fillScores(held, Small);
+    const QString holderName = QStringLiteral("vorandel-bench-holder");
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+        holder.setDatabaseName(held.filePath(ScoreStore::FileName));
+        if (!holder.open())
+            fatal(holder.lastError().text());
+        QSqlQuery hold(holder);
+        if (!hold.exec(QStringLiteral("BEGIN EXCLUSIVE;")) || !hold.exec(QStringLiteral("DELETE FROM Scores;")))
+            fatal(hold.lastError().text());
+        ScoresModel heldListing, freeListing;
+        const auto listAgain = [](const QDir &dir, ScoresModel &model, bool expected) {
+            QDir::setCurrent(dir.path());
+            QElapsedTimer timer;
+            timer.start();
+            const bool listed = model.reload();
+            const double ms = msSince(timer);
+            if (listed != expected)
+                fatal(QStringLiteral("the listing %1").arg(listed ? QStringLiteral("got a held file")
+                                                                  : model.errorMessage()));
+            return ms;
+        };
+        const double first = listAgain(held, heldListing, false);
+        std::printf("(the first listing of the held file, which waits for it: %.1f ms)\n", first);
+        a.clear();
+        b.clear();
+        alternate(
+            rounds, [&] { return listAgain(held, heldListing, false); },
+            [&] { return listAgain(small, freeListing, true); }, a, b);
+        report({QStringLiteral("4d. Score viewer listed again while another connection holds the file"),
+                QStringLiteral("file held"), QStringLiteral("file free"), median(a), median(b), QStringLiteral("ms"),
+                1.5});
+        hold.exec(QStringLiteral("ROLLBACK;"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(holderName);
     QDir::setCurrent(previous);
 }
 
