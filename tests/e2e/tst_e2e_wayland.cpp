@@ -258,6 +258,13 @@ void tst_E2EWayland::bellReachesTheSoundServer()
             m_keys.key(QStringLiteral("Return"));
             QVERIFY(waitForFewerWindows(QStringLiteral("Vorandel"), 2));
             m_keys.key(QStringLiteral("ctrl+n"));
+            // The next click is read against the new game's board: wait
+            // until it shows, every one of its 20 x 10 cells covered.
+            QElapsedTimer waited;
+            waited.start();
+            while (coveredCells(screenshot().copy(mainWindow().content), top).size() < 20 * 10
+                   && waited.elapsed() < 5000)
+                QTest::qWait(50);
             heard = server.soundsCounted(300);
             continue;
         }
