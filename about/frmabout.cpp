@@ -126,7 +126,7 @@ frmAbout::frmAbout(QWidget *parent)
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
     setFixedSize(twips::size(ClientWidth, ClientHeight, tpp));
-    platform::keepTitleWhole(this);
+    platform::fitTitleBar(this);
 
     // Centred on the screen rather than on the owner, frame included.
     platform::centreOnScreen(this, parent);

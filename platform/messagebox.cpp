@@ -11,7 +11,7 @@ MessageAnswer MessageBoxes::show(const MessageRequest &request)
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
-    platform::keepTitleWhole(&box);
+    platform::fitTitleBar(&box);
     if (!request.details.isEmpty())
         box.setDetailedText(request.details);
     if (request.buttons == MessageRequest::Buttons::YesNo) {

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QWidget>
 #include <QWindow>
@@ -44,7 +45,7 @@ TitleStrut *strutOf(QLayout *layout)
 
 // Widens its dialog whenever it shows too narrow for its title, and once
 // more when the dialog's own frame is first known (before that, the frame
-// of another window stood for it).
+// of another window stood for it); shows it again when it is minimised.
 class TitleKeeper : public QObject
 {
 public:
@@ -58,6 +59,7 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             m_ownFrameSeen = false;
+            watchState();
             fit();
             break;
         case QEvent::UpdateRequest:
@@ -77,6 +79,35 @@ protected:
     }
 
 private:
+    // The title bar's minimise button reaches the window's state, not the
+    // dialog's events.
+    void watchState()
+    {
+        QWindow *window = m_dialog->windowHandle();
+        if (!window || window == m_watched)
+            return;
+        m_watched = window;
+        connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized && toolkitDrawsTitleBar(m_dialog))
+                QMetaObject::invokeMethod(this, &TitleKeeper::showAgain, Qt::QueuedConnection);
+        });
+    }
+
+    // The compositor cannot be asked to give a minimised window back; a new
+    // window of the same dialog is shown in its place (the dialog itself,
+    // and a modal dialog's wait for its answer, go on as they were).
+    void showAgain()
+    {
+        QWindow *window = m_dialog->windowHandle();
+        if (!window || !(window->windowStates() & Qt::WindowMinimized) || !m_dialog->isVisible())
+            return;
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->destroy();
+        window->create();
+        window->setVisible(true);
+        m_dialog->update();
+    }
+
     void fit()
     {
         if (toolkitDrawsTitleBar(m_dialog))
@@ -84,6 +115,7 @@ private:
     }
 
     QWidget *m_dialog;
+    QPointer<QWindow> m_watched;
     bool m_ownFrameSeen = false;
 };
 
@@ -149,7 +181,7 @@ void widenDialog(QWidget *dialog, int width)
     }
 }
 
-void keepTitleWhole(QWidget *dialog)
+void fitTitleBar(QWidget *dialog)
 {
     new TitleKeeper(dialog);
 }

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-// Dialog titles shown whole where the toolkit draws the title bar itself.
+// Dialogs under the title bar that the toolkit draws itself: their titles
+// shown whole, and no dialog lost by its minimise button.
 //
 // Under X11 and under Wayland compositors that decorate their windows, the
 // window system draws each window's title bar and the dialogs keep their
@@ -15,6 +16,12 @@ class QWidget;
 // pixels), between the window's icon and three buttons on the right, and
 // cuts what passes them: a dialog designed narrower than its title shows the
 // title cut. There the dialog is made wide enough for its title.
+//
+// That title bar has a minimise button on every window, dialogs included,
+// and a compositor such as weston then hides the window with no way to
+// bring it back (no task bar): a modal dialog minimised would leave the
+// main window blocked for good. There a dialog that is minimised shows again
+// at once.
 namespace platform {
 
 // Whether the title bar of `window` is the toolkit's own: under Wayland,
@@ -31,10 +38,10 @@ int wholeTitleWidth(const QString &title, const QMargins &frame);
 // wider dialog (its children all move right by half the added width).
 void widenDialog(QWidget *dialog, int width);
 
-// Keeps the title of `dialog` whole in the toolkit's title bar, from each
-// time it shows: widens it (widenDialog) where the toolkit draws the title
-// bar and the dialog is too narrow for the title. Elsewhere the dialog
-// stays as it is.
-void keepTitleWhole(QWidget *dialog);
+// Fits `dialog` to the toolkit's title bar, where the toolkit draws it:
+// from each time the dialog shows, widens it (widenDialog) if it is too
+// narrow for its title, and shows it again whenever it is minimised.
+// Elsewhere the dialog stays as it is.
+void fitTitleBar(QWidget *dialog);
 
 } // namespace platform

@@ -84,7 +84,7 @@ Identification::Identification(QWidget *owner, const MineField &game)
     setTabOrder(prenomTA, OKButton);
     setTabOrder(OKButton, CancelButton);
     nomTA->setFocus();
-    platform::keepTitleWhole(this);
+    platform::fitTitleBar(this);
     platform::centreOnOwner(this, owner);
 
     connect(OKButton, &QPushButton::clicked, this, &Identification::OKButton_Click);

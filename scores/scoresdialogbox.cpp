@@ -85,7 +85,7 @@ ScoresDialogBox::ScoresDialogBox(QWidget *parent)
 
     connect(OKButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ResetButton, &QPushButton::clicked, this, &ScoresDialogBox::ResetButton_Click);
-    platform::keepTitleWhole(this);
+    platform::fitTitleBar(this);
 }
 
 ScoresDialogBox::~ScoresDialogBox()

@@ -88,7 +88,7 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
 
     Form_Load();
     WidthTextBox->setFocus();
-    platform::keepTitleWhole(this);
+    platform::fitTitleBar(this);
     platform::centreOnOwner(this, form);
 }
 

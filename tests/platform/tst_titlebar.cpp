@@ -4,13 +4,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 // Dialogs made wide enough for their titles where the toolkit draws the title
 // bar: a dialog laid out by hand keeps its design, centred; a message box,
 // which fixes its own size each time it shows, stays wide. (The title bars
 // themselves are looked at under a compositor that leaves them to the
-// toolkit, in tst_westonwindows.)
+// toolkit, in tst_westonwindows, with what its minimise button does.)
 class tst_TitleBar : public QObject
 {
     Q_OBJECT
@@ -130,16 +131,20 @@ void tst_TitleBar::titleNeedsRoomBesideTheButtons()
 }
 
 // Where the window system draws the title bars (X11, this test's platform),
-// the dialog keeps the size it was designed with.
+// the dialog keeps the size it was designed with, and its minimising.
 void tst_TitleBar::windowSystemTitleBarLeavesTheDesign()
 {
     Designed d;
-    platform::keepTitleWhole(&d.dialog);
+    platform::fitTitleBar(&d.dialog);
     QVERIFY(!platform::toolkitDrawsTitleBar(&d.dialog));
     d.dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d.dialog));
     QCOMPARE(d.dialog.size(), QSize(300, 90));
     QCOMPARE(d.label->geometry(), QRect(10, 20, 160, 20));
+    // A dialog minimised there stays so: the window system gives it back.
+    d.dialog.windowHandle()->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(d.dialog.windowHandle()->windowState(), Qt::WindowMinimized);
 }
 
 QTEST_MAIN(tst_TitleBar)

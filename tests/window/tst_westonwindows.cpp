@@ -40,6 +40,8 @@ private slots:
 
     void titleShowsWhole_data();
     void titleShowsWhole();
+    void minimisedDialogShowsAgain_data();
+    void minimisedDialogShowsAgain();
     void sizeChangeGivesTheBoardsWindow_data();
     void sizeChangeGivesTheBoardsWindow();
 
@@ -223,6 +225,55 @@ void tst_WestonWindows::titleShowsWhole()
              qPrintable(QStringLiteral("the title shows %1 pixels wide of %2").arg(inkRight - inkLeft + 1).arg(titleWidth)));
     // The whole window on the screen's width at most.
     QVERIFY(surface.width() <= 1280);
+}
+
+void tst_WestonWindows::minimisedDialogShowsAgain_data()
+{
+    QTest::addColumn<Opener>("open");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("the size dialog") << Opener([](VorandelForm &form) {
+        form.EndGame();
+        form.TailleMenuItem->trigger();
+    }) << "Changer la taille de l'aire de jeu";
+    QTest::newRow("the question before quitting") << Opener([](VorandelForm &form) { form.QuitterMenuItem->trigger(); })
+                                                  << "Vorandel";
+    QTest::newRow("the score viewer") << Opener([](VorandelForm &form) { form.Consulter->trigger(); })
+                                      << "Affichage des scores";
+}
+
+// The minimise button of the toolkit's title bar: the compositor hides the
+// window and has no task bar to give it back. The dialog shows again, and a
+// modal one still waits for its answer.
+void tst_WestonWindows::minimisedDialogShowsAgain()
+{
+    QFETCH(Opener, open);
+    QFETCH(QString, title);
+
+    int inScene = -1;
+    bool stillModal = false, visible = false;
+    const bool opened = whileOpen([&] { open(*m_form); }, title, [&](QWidget *dialog) {
+        const bool modal = dialog == QApplication::activeModalWidget();
+        const auto count = [&] {
+            int n = 0;
+            for (const weston::Window &w : weston::windows())
+                n += w.title == title;
+            return n;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (count() < (title == m_form->windowTitle() ? 2 : 1) && timer.elapsed() < 5000)
+            QTest::qWait(50);
+        // What the title bar's button does.
+        dialog->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QTest::qWait(1500);
+        inScene = count();
+        visible = dialog->isVisible();
+        stillModal = !modal || dialog == QApplication::activeModalWidget();
+    });
+    QVERIFY2(opened, qPrintable(title + QStringLiteral(" did not show framed")));
+    QCOMPARE(inScene, title == m_form->windowTitle() ? 2 : 1);  // the dialog (beside the main window of that title)
+    QVERIFY(visible);
+    QVERIFY(stillModal);
 }
 
 void tst_WestonWindows::sizeChangeGivesTheBoardsWindow_data()
