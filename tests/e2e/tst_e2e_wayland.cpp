@@ -32,6 +32,8 @@ private:
     void shoot(const QString &name);
     // The covered cells of the 20 x 10 board whose top is at `top`.
     QList<QPoint> coveredCells(const QImage &content, int top) const;
+    // How many of the cells `among` are open with no bomb around.
+    int blankCells(const QImage &content, int top, const QList<QPoint> &among) const;
 
     Keyboard m_keys;
     Pointer m_pointer;
@@ -211,6 +213,20 @@ QList<QPoint> tst_E2EWayland::coveredCells(const QImage &content, int top) const
     return covered;
 }
 
+int tst_E2EWayland::blankCells(const QImage &content, int top, const QList<QPoint> &among) const
+{
+    // An open cell with no bomb around is plain grey inside its border.
+    int blank = 0;
+    for (const QPoint &cell : among) {
+        bool plain = true;
+        for (int y = 3; y < 17 && plain; ++y)
+            for (int x = 3; x < 17 && plain; ++x)
+                plain = content.pixel(cell.x() * 20 + x, top + cell.y() * 20 + y) == qRgb(200, 200, 200);
+        blank += plain;
+    }
+    return blank;
+}
+
 void tst_E2EWayland::bellReachesTheSoundServer()
 {
     // A sound server for the game alone; the game is started again with it.
@@ -231,8 +247,8 @@ void tst_E2EWayland::bellReachesTheSoundServer()
     QVERIFY(server.startCounting());
 
     // A click that opens an area asks for a beep at each open cell the
-    // opening passes again: the player hears one sound. A click that opens
-    // one cell, or loses, sounds none.
+    // opening passes again: the player hears one sound. A click that passes
+    // no open cell, or loses, sounds none.
     int heard = 0;
     QPoint open(-1, -1);
     for (int attempt = 0; attempt < 80 && open.x() < 0; ++attempt) {
@@ -271,8 +287,14 @@ void tst_E2EWayland::bellReachesTheSoundServer()
         const int sounds = server.soundsCounted(1500) - heard;
         heard += sounds;
         QVERIFY2(opened >= 1, "the click opened nothing");
-        QCOMPARE(sounds, opened > 1 ? 1 : 0);
-        if (opened > 1)
+        // The opening goes on from each cell it opens with no bomb around
+        // (a blank one) and passes again the cells open around it: with two
+        // blank cells opened, it has passed an open cell, and beeped.
+        swaymsg({QStringLiteral("seat seat0 cursor set 0 0")});  // the pointer off the board
+        QTest::qWait(100);
+        const int blank = blankCells(screenshot().copy(window.content), top, covered);
+        QCOMPARE(sounds, blank >= 2 ? 1 : 0);
+        if (blank >= 2)
             open = cell;
     }
     QVERIFY2(open.x() >= 0, "no click opened an area");
