@@ -269,7 +269,9 @@ void tst_E2EWayland::bellReachesTheSoundServer()
             lost = !waitForWindows(QStringLiteral("Vorandel"), 2, 200).isEmpty();
             opened = int(covered.size() - coveredCells(screenshot().copy(window.content), top).size());
         }
-        lost = lost || !waitForWindows(QStringLiteral("Vorandel"), 2, 500).isEmpty();
+        // A losing click shows one cell, its bomb, before the message: for
+        // a single cell, the message gets the time a loaded machine needs.
+        lost = lost || !waitForWindows(QStringLiteral("Vorandel"), 2, opened == 1 ? 3000 : 500).isEmpty();
         if (lost) {
             m_keys.key(QStringLiteral("Return"));
             QVERIFY(waitForFewerWindows(QStringLiteral("Vorandel"), 2));
