@@ -42,7 +42,7 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return BoardAccessible::cellName(board->field(), m_column, m_row);
+            return BoardAccessible::cellName(*board->area(), m_column, m_row);
         case QAccessible::Description:
             return QStringLiteral("colonne %1, ligne %2").arg(m_column + 1).arg(m_row + 1);
         default:
@@ -115,17 +115,36 @@ BoardAccessible::~BoardAccessible()
     forgetCells();
 }
 
+namespace {
+
+QString openName(int around)
+{
+    if (around == 0)
+        return QStringLiteral("ouverte");
+    if (around == 1)
+        return QStringLiteral("ouverte, 1 bombe autour");
+    return QStringLiteral("ouverte, %1 bombes autour").arg(around);
+}
+
+} // namespace
+
+QString BoardAccessible::cellName(const BoardArea &area, int column, int row)
+{
+    const QString tile = area.tileShownOver(column, row);
+    if (tile == u"img_bomb")
+        return QStringLiteral("bombe");
+    bool isCount = false;
+    const int around = tile.startsWith(u"img_") ? tile.mid(4).toInt(&isCount) : 0;
+    if (isCount)
+        return openName(around);
+    return cellName(area.field(), column, row);
+}
+
 QString BoardAccessible::cellName(const MineField &field, int column, int row)
 {
     switch (field.cellCode(column, row)) {
-    case MineField::CellOpen: {
-        const int around = field.bombsAround(static_cast<Integer>(column), static_cast<Integer>(row));
-        if (around == 0)
-            return QStringLiteral("ouverte");
-        if (around == 1)
-            return QStringLiteral("ouverte, 1 bombe autour");
-        return QStringLiteral("ouverte, %1 bombes autour").arg(around);
-    }
+    case MineField::CellOpen:
+        return openName(field.bombsAround(static_cast<Integer>(column), static_cast<Integer>(row)));
     case MineField::CellFlagged:
         return QStringLiteral("bombe marquée");
     default:
@@ -193,7 +212,7 @@ QAccessibleInterface *BoardAccessible::cellAt(int row, int column) const
         return QAccessible::accessibleInterface(found->id);
     QAccessibleInterface *cell = new BoardCellAccessible(area(), column, row);
     const QAccessible::Id id = QAccessible::registerAccessibleInterface(cell);
-    m_cells.insert(key, {id, cellName(field(), column, row)});
+    m_cells.insert(key, {id, cellName(*area(), column, row)});
     return cell;
 }
 
@@ -323,7 +342,7 @@ void BoardAccessible::announceChanges()
     for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
         const int column = it.key() % MineField::GridSize;
         const int row = it.key() / MineField::GridSize;
-        const QString name = cellName(field(), column, row);
+        const QString name = cellName(*area(), column, row);
         if (name == it->name)
             continue;
         it->name = name;

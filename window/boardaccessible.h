@@ -12,8 +12,9 @@ class MineField;
 // named by its state as the player sees it ("couverte", "ouverte, 3 bombes
 // autour", "bombe marquée"...). A covered cell never tells what it holds.
 //
-// Everything is read from the mine field when asked: the table stores no
-// state of the board. Cells are made when first asked for and kept, so that
+// Everything is read from the mine field when asked (and, for the tile that a
+// losing click leaves on the board, from the board widget): the table stores
+// no state of the board. Cells are made when first asked for and kept, so that
 // a screen reader that holds one keeps the same object; the widgets shown
 // over the board (the status line) follow the cells as further children.
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface
@@ -26,6 +27,9 @@ public:
 
     // The name of a cell in the state it shows now.
     static QString cellName(const MineField &field, int column, int row);
+    // The same, or the tile that a losing click left over the cell, while
+    // the board shows it: "bombe", or the count it shows.
+    static QString cellName(const BoardArea &area, int column, int row);
 
     void *interface_cast(QAccessible::InterfaceType t) override;
     QString text(QAccessible::Text t) const override;

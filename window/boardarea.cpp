@@ -1,5 +1,7 @@
 #include "boardarea.h"
 
+#include "boardaccessible.h"
+
 #include "board/boardpainter.h"
 #include "board/tileset.h"
 #include "field/minefield.h"
@@ -71,15 +73,28 @@ void BoardArea::scheduleRepaint()
 
 void BoardArea::showTile(const QString &name, Single x, Single y)
 {
-    m_overlay = {true, name, x, y};
-    const double tpp = twipsPerPixel();
-    const QSize size = m_tiles.GetTile(name).size();
-    update(QRect(QPoint(twips::toPixels(x, tpp), twips::toPixels(y, tpp)), size));
+    m_overlay = {true, false, name, x, y};
+    update(overlayRect());
 }
 
 void BoardArea::hideTile()
 {
     m_overlay.shown = false;
+}
+
+QRect BoardArea::overlayRect() const
+{
+    const double tpp = twipsPerPixel();
+    return {QPoint(twips::toPixels(m_overlay.x, tpp), twips::toPixels(m_overlay.y, tpp)),
+            m_tiles.GetTile(m_overlay.name).size()};
+}
+
+QString BoardArea::tileShownOver(int column, int row) const
+{
+    if (!m_overlay.onScreen || m_overlay.x != Single(column) * m_field.ButtonWidth
+        || m_overlay.y != Single(row) * m_field.ButtonHeight)
+        return {};
+    return m_overlay.name;
 }
 
 // The toolkit asks only for the part of the board in view (and, after a
@@ -91,8 +106,22 @@ void BoardArea::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const double tpp = twipsPerPixel();
     PaintBoard(painter, m_field, m_tiles, tpp, event->rect());
-    if (m_overlay.shown)
+    // What a screen reader reads of the cell follows what the screen shows.
+    if (m_overlay.shown) {
         m_tiles.PaintTile(painter, m_overlay.name, m_overlay.x, m_overlay.y, tpp);
+        if (!m_overlay.onScreen) {
+            m_overlay.onScreen = true;
+            boardaccessible::boardChanged(this);
+        }
+    } else if (m_overlay.onScreen) {
+        // Once the board is drawn over the tile a losing click left, its
+        // cell reads as its state again.
+        const QRect tile = overlayRect();
+        if (tile.isEmpty() || event->region().intersects(tile)) {
+            m_overlay.onScreen = false;
+            boardaccessible::boardChanged(this);
+        }
+    }
 }
 
 // After a press on the board the release comes here wherever the pointer is

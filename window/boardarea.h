@@ -40,6 +40,9 @@ public:
     // next paint of that place.
     void showTile(const QString &name, Single x, Single y);
     void hideTile();
+    // The name of the tile that showTile() drew over the cell (column, row)
+    // and that the board still shows there, or an empty name.
+    QString tileShownOver(int column, int row) const;
 
     QSize sizeHint() const override;
 
@@ -54,6 +57,8 @@ private:
     // Whether a point of this widget lies on the board but out of the view
     // that shows it (the parent widget).
     bool isHiddenPoint(QPointF at) const;
+    // Where the overlay's tile stands, in pixels.
+    QRect overlayRect() const;
 
     const MineField &m_field;
     const TileSet &m_tiles;
@@ -63,7 +68,8 @@ private:
     // board is next redrawn by the game; the cell keeps its code.
     struct Overlay
     {
-        bool shown = false;
+        bool shown = false;     // drawn by each paint
+        bool onScreen = false;  // painted, and no paint has drawn over it since
         QString name;
         Single x = 0;
         Single y = 0;

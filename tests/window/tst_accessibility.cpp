@@ -70,6 +70,8 @@ private slots:
     void cellsNameWhatThePlayerSees_data();
     void cellsNameWhatThePlayerSees();
     void seenCellsAnnounceTheirChange();
+    void losingTileNamesWhatItShows_data();
+    void losingTileNamesWhatItShows();
     void newSizeAnnouncesANewTable();
     void pointerFindsTheCellUnderIt_data();
     void pointerFindsTheCellUnderIt();
@@ -260,6 +262,62 @@ void tst_Accessibility::seenCellsAnnounceTheirChange()
     QCOMPARE(cellsTold.first().row, 0);
     QCOMPARE(cellsTold.first().column, 3);
     QCOMPARE(cellsTold.first().name, QStringLiteral("ouverte"));
+}
+
+void tst_Accessibility::losingTileNamesWhatItShows_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a bomb opened shows the bomb") << int(Qt::LeftButton) << 1 << 1 << "bombe";
+    QTest::newRow("a safe cell marked shows its count") << int(Qt::RightButton) << 0 << 2 << "ouverte, 1 bombe autour";
+}
+
+// The tile that a losing click draws stays on the board after the message,
+// until the board is drawn again: the cell reads as that tile meanwhile, and
+// as its state again once the next game has drawn the board.
+void tst_Accessibility::losingTileNamesWhatItShows()
+{
+    QFETCH(int, button);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, name);
+
+    QAccessibleTableInterface *cells = board()->tableInterface();
+    QAccessibleInterface *cell = cells->cellAt(row, column);  // a screen reader looks at it
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("couverte"));
+    const qsizetype before = m_boxes->shown.size();
+    // The message is modal: the board paints while it is open.
+    m_boxes->whileOpen = [](const MessageRequest &) { QCoreApplication::processEvents(); };
+    click(Qt::MouseButton(button), column, row);
+    QCOMPARE(m_boxes->texts().mid(before), QStringList{QStringLiteral("Perdu")});
+    QCoreApplication::processEvents();
+    QCOMPARE(cell->text(QAccessible::Name), name);
+    QList<Heard> told;
+    for (const Heard &h : heard(QAccessible::NameChanged))
+        if (h.row == row && h.column == column)
+            told.append(h);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().name, name);
+
+    // A paint of another part of the board leaves the picture where it is;
+    // the next game draws the whole board anew.
+    BoardArea *area = m_form->boardArea();
+    area->repaint(QRect(0, 0, area->width(), 1));
+    QCOMPARE(cell->text(QAccessible::Name), name);
+    s_heard.clear();
+    m_random->pushLayout(Layout);
+    m_form->NewGame();
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(cell->text(QAccessible::Name), QStringLiteral("couverte"));
+    const auto toldCovered = [&] {
+        for (const Heard &h : heard(QAccessible::NameChanged))
+            if (h.row == row && h.column == column && h.name == QStringLiteral("couverte"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(toldCovered());
 }
 
 void tst_Accessibility::newSizeAnnouncesANewTable()
