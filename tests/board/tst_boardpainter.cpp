@@ -70,7 +70,7 @@ std::unique_ptr<TileSet> madeTiles(QTemporaryDir &work, const std::function<QSiz
         image.fill(qRgb(20 + 20 * i, 240 - 15 * i, (70 * i) % 256));
         image.setPixel(0, 0, qRgb(1, 2, 3 + i));
         image.setPixel(image.width() - 1, image.height() - 1, qRgb(3 + i, 2, 1));
-        QFile file(dir.filePath(QStringLiteral("Images/") + TileSet::tileNames()[i] + QStringLiteral(".bmp")));
+        QFile file(tilefixture::tileFile(dir, TileSet::tileNames()[i]));
         if (!file.open(QIODevice::WriteOnly))
             return nullptr;
         file.write(bmpfile::encode24(image));
@@ -95,6 +95,23 @@ std::unique_ptr<TileSet> tilesOfKind(QTemporaryDir &work, const QString &kind)
         return madeTiles(work, [](int i) { return i == 0 ? QSize(70, 50) : QSize(20, 20); });
     // One tile larger than the others.
     return madeTiles(work, [](int i) { return i == 4 ? QSize(25, 25) : QSize(20, 20); });
+}
+
+// A board of the given size in the codes of setBoard, a random mixture of
+// all four that the seed fixes, so that every run draws the same one.
+QStringList randomRows(unsigned seed, QSize board)
+{
+    std::mt19937 random(seed);
+    const char codes[] = {'.', 'B', 'F', 'O', 'O'};
+    std::uniform_int_distribution<int> pick(0, 4);
+    QStringList rows;
+    for (int r = 0; r < board.height(); ++r) {
+        QString row;
+        for (int c = 0; c < board.width(); ++c)
+            row += QChar(codes[pick(random)]);
+        rows << row;
+    }
+    return rows;
 }
 
 } // namespace
@@ -416,19 +433,8 @@ void TestBoardPainter::batchedMatchesCellByCell()
     const auto set = tilesOfKind(work, tiles);
     QVERIFY(set);
 
-    // A random mixture of all four codes, the same for every run.
-    std::mt19937 random(static_cast<unsigned>(board.width() * 1000 + board.height()));
-    const char codes[] = {'.', 'B', 'F', 'O', 'O'};
-    std::uniform_int_distribution<int> pick(0, 4);
-    QStringList rows;
-    for (int r = 0; r < board.height(); ++r) {
-        QString row;
-        for (int c = 0; c < board.width(); ++c)
-            row += QChar(codes[pick(random)]);
-        rows << row;
-    }
     RecordingField field;
-    setBoard(field, rows);
+    setBoard(field, randomRows(static_cast<unsigned>(board.width() * 1000 + board.height()), board));
     field.ButtonWidth = static_cast<Integer>(cell.width());
     field.ButtonHeight = static_cast<Integer>(cell.height());
     if (board == QSize(100, 100)) {
@@ -486,18 +492,8 @@ void TestBoardPainter::partOfBoardMatchesWhole()
     QVERIFY(work.isValid());
     const auto set = tilesOfKind(work, tiles);
     QVERIFY(set);
-    std::mt19937 random(11u);
-    const char codes[] = {'.', 'B', 'F', 'O', 'O'};
-    std::uniform_int_distribution<int> pick(0, 4);
-    QStringList rows;
-    for (int r = 0; r < 9; ++r) {
-        QString row;
-        for (int c = 0; c < 17; ++c)
-            row += QChar(codes[pick(random)]);
-        rows << row;
-    }
     RecordingField field;
-    setBoard(field, rows);
+    setBoard(field, randomRows(11u, QSize(17, 9)));
 
     const QSize size(360, 240);
     const QImage whole = paint(field, *set, twipsPerPixel, size);

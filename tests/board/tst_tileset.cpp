@@ -50,11 +50,6 @@ QByteArray pngBytes()
     return bytes;
 }
 
-QImage standIn(int index)
-{
-    return index == TileSet::BombTile ? tileart::standInBomb() : tileart::standInNumber(index);
-}
-
 int luminance(QRgb c)
 {
     return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000;
@@ -84,9 +79,6 @@ QStringList filesUnder(const QDir &folder)
 constexpr int IconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 } // namespace
-
-using Setup = std::function<bool(const QString &path)>;
-Q_DECLARE_METATYPE(Setup)
 
 class TestTileSet : public QObject
 {
@@ -215,30 +207,25 @@ void TestTileSet::unreadableFile_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray valid = bmpfile::encode24(tileart::numberTile(3));
-    const auto write = [](QByteArray bytes) { return Setup([bytes](const QString &p) { return writeAll(p, bytes); }); };
 
-    QTest::newRow("missing") << "img_3" << Setup([](const QString &p) { return QFile::remove(p); })
-                             << "fichier introuvable";
-    QTest::newRow("missing bomb") << "img_bomb" << Setup([](const QString &p) { return QFile::remove(p); })
-                                  << "fichier introuvable";
-    QTest::newRow("empty") << "img_3" << write({}) << "fichier vide";
-    QTest::newRow("half of the pixels") << "img_3" << write(valid.left(valid.size() / 2)) << "fichier tronqué";
-    QTest::newRow("one byte short") << "img_bomb" << write(valid.left(valid.size() - 1)) << "fichier tronqué";
-    QTest::newRow("header only") << "img_3" << write(valid.left(54)) << "fichier tronqué";
-    QTest::newRow("cut inside the header") << "img_3" << write(valid.left(20)) << "fichier tronqué";
-    QTest::newRow("png under a bmp name") << "img_3" << write(pngBytes()) << "ce n'est pas une image BMP";
-    QTest::newRow("text") << "img_8" << write("not a picture\n") << "ce n'est pas une image BMP";
-    QTest::newRow("huge") << "img_3" << write(headerClaiming(100000, 100000))
+    QTest::newRow("missing") << "img_3" << removing() << "fichier introuvable";
+    QTest::newRow("missing bomb") << "img_bomb" << removing() << "fichier introuvable";
+    QTest::newRow("empty") << "img_3" << writing({}) << "fichier vide";
+    QTest::newRow("half of the pixels") << "img_3" << writing(valid.left(valid.size() / 2)) << "fichier tronqué";
+    QTest::newRow("one byte short") << "img_bomb" << writing(valid.left(valid.size() - 1)) << "fichier tronqué";
+    QTest::newRow("header only") << "img_3" << writing(valid.left(54)) << "fichier tronqué";
+    QTest::newRow("cut inside the header") << "img_3" << writing(valid.left(20)) << "fichier tronqué";
+    QTest::newRow("png under a bmp name") << "img_3" << writing(pngBytes()) << "ce n'est pas une image BMP";
+    QTest::newRow("text") << "img_8" << writing("not a picture\n") << "ce n'est pas une image BMP";
+    QTest::newRow("huge") << "img_3" << writing(headerClaiming(100000, 100000))
                           << "image trop grande (100000 × 100000 pixels, au plus 2048 × 2048)";
-    QTest::newRow("one pixel too wide") << "img_3" << write(headerClaiming(2049, 1))
+    QTest::newRow("one pixel too wide") << "img_3" << writing(headerClaiming(2049, 1))
                                         << "image trop grande (2049 × 1 pixels, au plus 2048 × 2048)";
-    QTest::newRow("top-down, too tall") << "img_3" << write(headerClaiming(1, -5000))
+    QTest::newRow("top-down, too tall") << "img_3" << writing(headerClaiming(1, -5000))
                                         << "image trop grande (1 × 5000 pixels, au plus 2048 × 2048)";
-    QTest::newRow("zero width") << "img_3" << write(headerClaiming(0, 20)) << "dimensions invalides";
-    QTest::newRow("negative width") << "img_3" << write(headerClaiming(-20, 20)) << "dimensions invalides";
-    QTest::newRow("a folder") << "img_3"
-                              << Setup([](const QString &p) { return QFile::remove(p) && QDir().mkpath(p); })
-                              << "ce n'est pas un fichier";
+    QTest::newRow("zero width") << "img_3" << writing(headerClaiming(0, 20)) << "dimensions invalides";
+    QTest::newRow("negative width") << "img_3" << writing(headerClaiming(-20, 20)) << "dimensions invalides";
+    QTest::newRow("a folder") << "img_3" << folderInstead() << "ce n'est pas un fichier";
 }
 
 void TestTileSet::unreadableFile()
@@ -247,14 +234,12 @@ void TestTileSet::unreadableFile()
     QFETCH(Setup, setup);
     QFETCH(QString, reason);
 
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const QDir dir(work.path());
-    QVERIFY(copyShippedTiles(dir));
-    QVERIFY(setup(dir.filePath(QStringLiteral("Images/") + tile + QStringLiteral(".bmp"))));
+    ShippedTileFolder work;
+    QVERIFY(work.isReady());
+    QVERIFY(setup(work.tile(tile)));
 
     TileSet tiles;
-    const QList<TileSet::Failure> failures = tiles.LoadTiles(dir);
+    const QList<TileSet::Failure> failures = tiles.LoadTiles(work.dir());
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures[0].tileName, tile);
     QCOMPARE(failures[0].filePath, QDir::toNativeSeparators(QStringLiteral("Images/") + tile + QStringLiteral(".bmp")));
@@ -324,24 +309,22 @@ void TestTileSet::otherBitmapKinds()
 {
     // Tiles are read with the loader's defaults: any size up to the limit,
     // any depth, and kept as opaque 32-bit pixels of the same colours.
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const QDir dir(work.path());
-    QVERIFY(copyShippedTiles(dir));
+    ShippedTileFolder work;
+    QVERIFY(work.isReady());
 
     QImage wide(30, 12, QImage::Format_RGB32);
     wide.fill(qRgb(10, 200, 30));
     wide.setPixel(29, 11, qRgb(250, 1, 2));
-    QVERIFY(writeAll(dir.filePath(QStringLiteral("Images/img_2.bmp")), bmpfile::encode24(wide)));
+    QVERIFY(writeAll(work.tile(QStringLiteral("img_2")), bmpfile::encode24(wide)));
 
     QImage indexed(20, 20, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(1, 2, 3), qRgb(200, 100, 50)});
     indexed.fill(0);
     indexed.setPixel(4, 5, 1);
-    QVERIFY(indexed.save(dir.filePath(QStringLiteral("Images/img_5.bmp")), "BMP"));
+    QVERIFY(indexed.save(work.tile(QStringLiteral("img_5")), "BMP"));
 
     TileSet tiles;
-    QVERIFY(tiles.LoadTiles(dir).isEmpty());
+    QVERIFY(tiles.LoadTiles(work.dir()).isEmpty());
     const QImage &two = tiles.GetTile(QStringLiteral("img_2"));
     QCOMPARE(two.format(), QImage::Format_RGB32);
     QCOMPARE(two, wide);

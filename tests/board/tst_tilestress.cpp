@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -30,11 +29,6 @@
 namespace {
 
 using namespace tilefixture;
-
-QImage standIn(int index)
-{
-    return index == TileSet::BombTile ? tileart::standInBomb() : tileart::standInNumber(index);
-}
 
 // While it lives, the files of this thread are opened with the rights of an
 // ordinary user (nobody) when the tests run as root, for whom every file is
@@ -228,8 +222,6 @@ enum class Expect { Drawn, Reported, Either };
 
 } // namespace
 
-using Setup = std::function<bool(const QString &path)>;
-Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Expect)
 // Tile name -> what to put under its file name.
 struct TileFiles
@@ -259,12 +251,11 @@ void TestTileStress::oddFile_data()
     QTest::addColumn<QString>("reason");   // for Reported
     QTest::addColumn<int>("tolerance");    // for Drawn: how far each channel may be off
 
-    const auto write = [](const QByteArray &bytes) { return Setup([bytes](const QString &p) { return writeAll(p, bytes); }); };
     const auto drawn = [&](const char *name, const Bitmap &b, const QImage &expected, int tolerance = 0) {
-        QTest::newRow(name) << write(b.bytes()) << Expect::Drawn << expected << QString() << tolerance;
+        QTest::newRow(name) << writing(b.bytes()) << Expect::Drawn << expected << QString() << tolerance;
     };
     const auto either = [&](const char *name, const Bitmap &b) {
-        QTest::newRow(name) << write(b.bytes()) << Expect::Either << QImage() << QString() << 0;
+        QTest::newRow(name) << writing(b.bytes()) << Expect::Either << QImage() << QString() << 0;
     };
     const auto reported = [&](const char *name, const Setup &setup, const QString &reason) {
         QTest::newRow(name) << setup << Expect::Reported << QImage() << reason << 0;
@@ -466,12 +457,12 @@ void TestTileStress::oddFile_data()
         b.pixelOffset = 0;
         either("pixels inside the header", b);
         b.pixelOffset = 0xFFFFFFF0u;
-        reported("pixels far past the end", write(b.bytes()), QStringLiteral("fichier tronqué"));
+        reported("pixels far past the end", writing(b.bytes()), QStringLiteral("fichier tronqué"));
         b.pixelOffset.reset();
         b.infoSize = 0xFFFFFFFFu;
         either("header size of 4 GiB", b);
         b.infoSize = 20;
-        reported("header size of 20", write(b.bytes()), QStringLiteral("ce n'est pas une image BMP"));
+        reported("header size of 20", writing(b.bytes()), QStringLiteral("ce n'est pas une image BMP"));
     }
     {
         Bitmap b;
@@ -500,12 +491,8 @@ void TestTileStress::oddFile_data()
     }
 
     // Things that are no files.
-    reported("named pipe", Setup([](const QString &p) {
-                 return QFile::remove(p) && ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0;
-             }), QStringLiteral("ce n'est pas un fichier"));
-    reported("link to a device", Setup([](const QString &p) {
-                 return QFile::remove(p) && QFile::link(QStringLiteral("/dev/zero"), p);
-             }), QStringLiteral("ce n'est pas un fichier"));
+    reported("named pipe", namedPipeInstead(), QStringLiteral("ce n'est pas un fichier"));
+    reported("link to a device", linkToADeviceInstead(), QStringLiteral("ce n'est pas un fichier"));
     reported("link to nowhere", Setup([](const QString &p) {
                  return QFile::remove(p) && QFile::link(p + QStringLiteral(".absent"), p);
              }), QStringLiteral("fichier introuvable"));
@@ -526,12 +513,10 @@ void TestTileStress::oddFile()
     QFETCH(QString, reason);
     QFETCH(int, tolerance);
 
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const QDir dir(work.path());
-    QVERIFY(copyShippedTiles(dir));
+    ShippedTileFolder work;
+    QVERIFY(work.isReady());
     const int index = 3;
-    QVERIFY(setup(dir.filePath(QStringLiteral("Images/img_3.bmp"))));
+    QVERIFY(setup(work.tile(QStringLiteral("img_3"))));
 
     // Memory that a reader takes without clearing it holds something else
     // than zeros, as it would in a game that has been running.
@@ -543,7 +528,7 @@ void TestTileStress::oddFile()
         }
     }
     TileSet tiles;
-    const QList<TileSet::Failure> failures = tiles.LoadTiles(dir);
+    const QList<TileSet::Failure> failures = tiles.LoadTiles(work.dir());
     QVERIFY(failures.size() <= 1);
     const QImage &tile = tiles.tileAt(index);
     if (failures.isEmpty()) {
@@ -582,7 +567,6 @@ void TestTileStress::windowAmongBrokenTiles_data()
 {
     QTest::addColumn<TileFiles>("files");
 
-    const auto write = [](const QByteArray &bytes) { return Setup([bytes](const QString &p) { return writeAll(p, bytes); }); };
     const QByteArray valid = bmpfile::encode24(tileart::numberTile(2));
     QByteArray huge = valid.left(54);
     qToLittleEndian<qint32>(60000, huge.data() + 18);
@@ -603,24 +587,24 @@ void TestTileStress::windowAmongBrokenTiles_data()
     mono.pixels = rows(40, false, [](int y) { return QByteArray(8, y % 2 ? '\x55' : '\xaa'); });
 
     QTest::newRow("none readable") << TileFiles{{
-        {"img_0", Setup([](const QString &p) { return QFile::remove(p); })},
-        {"img_1", write({})},
-        {"img_2", write(valid.left(valid.size() / 2))},
-        {"img_3", Setup([](const QString &p) { return QFile::remove(p) && QDir().mkpath(p); })},
-        {"img_4", write("\x89PNG\r\n\x1a\n")},
-        {"img_5", write("texte\n")},
-        {"img_6", write(huge)},
-        {"img_7", Setup([](const QString &p) { return QFile::remove(p) && ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; })},
-        {"img_8", Setup([](const QString &p) { return QFile::remove(p) && QFile::link(QStringLiteral("/dev/zero"), p); })},
-        {"img_bomb", write(valid.left(20))},
+        {"img_0", removing()},
+        {"img_1", writing({})},
+        {"img_2", writing(valid.left(valid.size() / 2))},
+        {"img_3", folderInstead()},
+        {"img_4", writing("\x89PNG\r\n\x1a\n")},
+        {"img_5", writing("texte\n")},
+        {"img_6", writing(huge)},
+        {"img_7", namedPipeInstead()},
+        {"img_8", linkToADeviceInstead()},
+        {"img_bomb", writing(valid.left(20))},
     }};
     QTest::newRow("odd sizes and depths") << TileFiles{{
-        {"img_0", write(plain24(gradient(1, 1)).bytes())},
-        {"img_1", write(mono.bytes())},
-        {"img_2", write(rle.bytes())},
-        {"img_3", write(plain24(gradient(7, 30), true).bytes())},
-        {"img_8", write(plain24(gradient(TileSet::MaxSide, TileSet::MaxSide)).bytes())},
-        {"img_bomb", write(plain24(gradient(300, 2)).bytes())},
+        {"img_0", writing(plain24(gradient(1, 1)).bytes())},
+        {"img_1", writing(mono.bytes())},
+        {"img_2", writing(rle.bytes())},
+        {"img_3", writing(plain24(gradient(7, 30), true).bytes())},
+        {"img_8", writing(plain24(gradient(TileSet::MaxSide, TileSet::MaxSide)).bytes())},
+        {"img_bomb", writing(plain24(gradient(300, 2)).bytes())},
     }};
 }
 
@@ -628,12 +612,11 @@ void TestTileStress::windowAmongBrokenTiles()
 {
     QFETCH(TileFiles, files);
 
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const QDir dir(work.path());
-    QVERIFY(copyShippedTiles(dir));
+    ShippedTileFolder work;
+    QVERIFY(work.isReady());
+    const QDir dir = work.dir();
     for (auto it = files.byName.cbegin(); it != files.byName.cend(); ++it)
-        QVERIFY(it.value()(dir.filePath(QStringLiteral("Images/") + it.key() + QStringLiteral(".bmp"))));
+        QVERIFY(it.value()(work.tile(it.key())));
     // What the loader makes of these files, for the start-up's report.
     TileSet expected;
     const QList<TileSet::Failure> failures = expected.LoadTiles(dir);
@@ -793,10 +776,9 @@ void TestTileStress::folderThatCannotBeHadGivesItsReason()
     QFETCH(QStringList, tiles);
     QFETCH(QString, reason);
 
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
-    const QDir dir(work.path());
-    QVERIFY(copyShippedTiles(dir));
+    ShippedTileFolder work;
+    QVERIFY(work.isReady());
+    const QDir dir = work.dir();
     const QString images = dir.filePath(QStringLiteral("Images"));
     QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0755) == 0);
     QVERIFY(setup(images));
