@@ -4,11 +4,13 @@
 // direct look at the score file through a connection of the test's own, so
 // that what the store wrote is checked independently of the store.
 
+#include "scores/scoresdialogbox.h"
 #include "support/workdir.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,13 +18,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-#include <functional>
+#include <grp.h>
+#include <unistd.h>
 
 namespace scorefixture {
 
@@ -122,20 +127,94 @@ inline QList<QVariantList> storedRows(const QString &path)
     return db.rows(QStringLiteral("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores ORDER BY Id"));
 }
 
-// A database file of ours holding the given (Nom, Prenom, Score, Niveau) rows,
-// made without the store.
-inline void makeScoreFile(const QString &path, const QList<QVariantList> &rows = {})
+// Adds the given (Nom, Prenom, Score, Niveau) rows to the score table of the
+// file at path, in one transaction, without the store.
+inline void insertRows(const QString &path, const QList<QVariantList> &rows)
 {
     Db db(path);
     QVERIFY(db.isOpen());
-    QVERIFY2(db.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                    "Nom TEXT, Prenom TEXT, Score INTEGER, Niveau TEXT)")),
-             qPrintable(db.error()));
     QVERIFY(db.db().transaction());
     for (const QVariantList &row : rows)
         QVERIFY2(db.exec(QStringLiteral("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES (?,?,?,?)"), row),
                  qPrintable(db.error()));
     QVERIFY(db.db().commit());
+}
+
+// A database file of ours holding the given (Nom, Prenom, Score, Niveau) rows,
+// made without the store.
+inline void makeScoreFile(const QString &path, const QList<QVariantList> &rows = {})
+{
+    {
+        Db db(path);
+        QVERIFY(db.isOpen());
+        QVERIFY2(db.exec(QStringLiteral("CREATE TABLE Scores (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                        "Nom TEXT, Prenom TEXT, Score INTEGER, Niveau TEXT)")),
+                 qPrintable(db.error()));
+    }
+    insertRows(path, rows);
+}
+
+// The same with `count` rows made by the database itself in one statement,
+// as many as a table that has grown for years: `values` gives the row's
+// Nom, Prenom, Score and Niveau as expressions of its number x, 1 to count.
+inline void makeScoreFile(const QString &path, int count, const QString &values)
+{
+    makeScoreFile(path);
+    Db db(path);
+    QVERIFY2(db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                                    "INSERT INTO Scores (Nom, Prenom, Score, Niveau) SELECT %2 FROM n")
+                         .arg(QString::number(count), values)),
+             qPrintable(db.error()));
+}
+
+// The start of the message of a failed operation (append, list or clear) on
+// the score file, up to the file's name.
+inline QString leadOf(const QString &op)
+{
+    if (op == QLatin1StringView("append"))
+        return QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ");
+    if (op == QLatin1StringView("list"))
+        return QStringLiteral("Les scores n'ont pas pu être lus dans le fichier « ");
+    return QStringLiteral("Les scores n'ont pas pu être effacés dans le fichier « ");
+}
+
+// Reasons the messages give for a file that is not a score file of ours.
+inline const QString NotOurs = QStringLiteral("ce n'est pas un fichier de scores de Vorandel");
+inline const QString Damaged = QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
+inline const QString NoTable = QStringLiteral("il ne contient pas la table des scores attendue");
+
+// When the tests run as root, who may read and write anything, the process
+// runs as an ordinary user (nobody), so that rights on files mean something;
+// it ends with status 125 when it cannot become that user. Gives whether
+// the rights are dropped.
+inline bool runAsOrdinaryUser(QProcess &process)
+{
+    if (::geteuid() != 0)
+        return false;
+    process.setChildProcessModifier([] {
+        const gid_t nogroup = 65534;
+        if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(125);
+    });
+    return true;
+}
+
+// Starts `writer` (the test's second copy of the game) so that it holds the
+// score file of directory in the middle of a transaction whose pages have
+// reached the file, and waits until it does.
+inline bool startHolder(QProcess &holder, const QString &writer, const QString &directory, const QString &tag)
+{
+    holder.start(writer, {directory, tag, QStringLiteral("hold")});
+    if (!holder.waitForStarted())
+        return false;
+    QByteArray out;
+    while (!out.contains('\n') && holder.state() == QProcess::Running && holder.waitForReadyRead(30000))
+        out += holder.readAllStandardOutput();
+    if (out != QByteArray("held\n")) {
+        qWarning("the holder said: %s", out.constData());
+        return false;
+    }
+    return true;
 }
 
 // A text of `size` UTF-16 units, of names, quotes, accents and characters
@@ -198,6 +277,16 @@ inline QList<QWidget *> tabChain(QWidget *window)
             chain << w;
     } while (w != window);
     return chain;
+}
+
+// The texts of a row of the viewer's table, as it shows them.
+inline QStringList shownRow(const ScoresDialogBox *viewer, int row)
+{
+    QStringList out;
+    const QAbstractItemModel *model = viewer->MaGrille->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        out << model->index(row, column).data().toString();
+    return out;
 }
 
 // What a dialog test runs in: a working directory of its own, an owner

@@ -44,15 +44,6 @@ struct ViewerSeen
     QStringList firstRow;
 };
 
-QStringList rowOf(const ScoresDialogBox *viewer, int row)
-{
-    QStringList out;
-    const QAbstractItemModel *model = viewer->MaGrille->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        out << model->index(row, column).data().toString();
-    return out;
-}
-
 // Closes a viewer opened modally once the test has looked at it.
 void watchForModalViewer(QObject *scope, ViewerSeen &seen)
 {
@@ -63,7 +54,7 @@ void watchForModalViewer(QObject *scope, ViewerSeen &seen)
                   seen.shown = true;
                   seen.modal = QApplication::activeModalWidget() == viewer;
                   seen.identificationGone = windowOf<Identification>() == nullptr;
-                  seen.firstRow = rowOf(viewer, 0);
+                  seen.firstRow = shownRow(viewer, 0);
                   viewer->close();
               },
               3000, false);
@@ -371,8 +362,7 @@ void TestIdentification::failedAppendKeepsTheNames()
     QCOMPARE(afterFailure, (QStringList{"L'Ours", "Petit"}));
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
-    QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ")
-                                           + QDir::toNativeSeparators(m_scene.work->file())));
+    QVERIFY(boxes.shown[0].text.startsWith(leadOf(QStringLiteral("append")) + QDir::toNativeSeparators(m_scene.work->file())));
     QCOMPARE(bytesOf(m_scene.work->file()), foreign);
     QVERIFY(!seen.shown);  // a viewer would have shown before run() returned
     QVERIFY(!windowOf<ScoresDialogBox>());
@@ -412,7 +402,7 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
     QCOMPARE(windowOf<ScoresDialogBox>(), viewer.data());
     QVERIFY(viewer->isVisible());
     QVERIFY(!viewer->isModal());
-    QCOMPARE(rowOf(viewer, 0), (QStringList{"2", "Durand", "", "120", "30*16"}));
+    QCOMPARE(shownRow(viewer, 0), (QStringList{"2", "Durand", "", "120", "30*16"}));
     QCOMPARE(viewer->MaGrille->model()->rowCount(), 2);
 }
 

@@ -35,20 +35,46 @@ QList<qint64> shownScores(const ScoresDialogBox *viewer)
     return out;
 }
 
-QStringList shownRow(const ScoresDialogBox *viewer, int row)
-{
-    QStringList out;
-    const QAbstractItemModel *model = viewer->MaGrille->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        out << model->index(row, column).data().toString();
-    return out;
-}
-
 void append(const QString &nom, int score)
 {
     ScoreStore store;
     QVERIFY2(store.AppendScore(nom, QStringLiteral("Prénom"), static_cast<Integer>(score), 20, 10),
              qPrintable(store.errorMessage()));
+}
+
+// The player turns to the other window, then back to the viewer; meanwhile
+// runs while the viewer is left without the focus.
+void turnAwayAndBack(QWidget &other, ScoresDialogBox *viewer, const std::function<void()> &meanwhile = {})
+{
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    if (meanwhile)
+        meanwhile();
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+}
+
+// The player has the table listed again in one of the ways the viewer lists
+// it on: uncovered ("expose"), activated again ("activation"), shown again
+// ("show") or consulted again from the menu ("consult"). Meanwhile runs while
+// the viewer is left without the focus, on an activation.
+void relist(ScoresDialogBox *viewer, const QString &trigger, QWidget *owner, const std::function<void()> &meanwhile = {})
+{
+    if (trigger == "expose") {
+        QExposeEvent exposed(QRegion(0, 0, 50, 50));
+        QCoreApplication::sendEvent(viewer->windowHandle(), &exposed);
+    } else if (trigger == "activation") {
+        QWidget other;
+        other.show();
+        turnAwayAndBack(other, viewer, meanwhile);
+    } else if (trigger == "show") {
+        viewer->hide();
+        QCoreApplication::processEvents();
+        viewer->show();
+    } else {
+        ScoresDialogBox::showModeless(owner);
+    }
 }
 
 } // namespace
@@ -343,23 +369,10 @@ void TestScoresDialogBox::listsAgainWhenUncoveredOrActivated()
     QCOMPARE(shownScores(viewer), QList<qint64>{10});
     viewer->Source->moveLast();
 
-    if (trigger == "expose") {
-        QExposeEvent exposed(QRegion(0, 0, 50, 50));
-        QCoreApplication::sendEvent(viewer->windowHandle(), &exposed);
-    } else if (trigger == "activation") {
-        QWidget other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        QCoreApplication::processEvents();
-        append(QStringLiteral("C"), 30);  // after the viewer lost the focus
-        viewer->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(viewer));
-    } else {
-        viewer->hide();
-        QCoreApplication::processEvents();
-        viewer->show();
-    }
+    // On an activation, one more score comes after the viewer lost the focus.
+    relist(viewer, trigger, m_scene.owner.get(), [] { append(QStringLiteral("C"), 30); });
+    if (QTest::currentTestFailed())
+        return;
     const QList<qint64> expected = trigger == "activation" ? QList<qint64>{30, 20, 10} : QList<qint64>{20, 10};
     QTRY_COMPARE(shownScores(viewer), expected);
     QCOMPARE(viewer->MaGrille->currentIndex().row(), 0);
@@ -387,22 +400,6 @@ void TestScoresDialogBox::navigationBarMovesTheCurrentRow()
     QCOMPARE(viewer->focusWidget(), viewer->OKButton);  // the bar took no focus
 }
 
-namespace {
-
-// Rows straight into the file, as another copy of the game would have left
-// them: scores count - 1 down to 0, all with the same names.
-void fill(const QString &file, int count)
-{
-    Db db(file);
-    QVERIFY2(db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                                    "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
-                                    "SELECT 'Nom ' || x, 'Prénom', x, '20*10' FROM n")
-                         .arg(count - 1)),
-             qPrintable(db.error()));
-}
-
-} // namespace
-
 void TestScoresDialogBox::relistingKeepsThePlace_data()
 {
     QTest::addColumn<QString>("trigger");
@@ -426,8 +423,9 @@ void TestScoresDialogBox::relistingKeepsThePlace()
     QFETCH(int, rows);
     QFETCH(bool, placeKept);
 
-    makeScoreFile(m_scene.work->file());
-    fill(m_scene.work->file(), 1000);
+    // Rows straight into the file, as another copy of the game would have
+    // left them: scores 999 down to 0.
+    makeScoreFile(m_scene.work->file(), 1000, QStringLiteral("'Nom ' || (x - 1), 'Prénom', x - 1, '20*10'"));
     ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
@@ -448,24 +446,9 @@ void TestScoresDialogBox::relistingKeepsThePlace()
             append(QStringLiteral("Après"), score);
     }
 
-    if (trigger == "expose") {
-        QExposeEvent exposed(QRegion(0, 0, 50, 50));
-        QCoreApplication::sendEvent(viewer->windowHandle(), &exposed);
-    } else if (trigger == "activation") {
-        QWidget other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        QCoreApplication::processEvents();
-        viewer->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(viewer));
-    } else if (trigger == "show") {
-        viewer->hide();
-        QCoreApplication::processEvents();
-        viewer->show();
-    } else {
-        ScoresDialogBox::showModeless(m_scene.owner.get());
-    }
+    relist(viewer, trigger, m_scene.owner.get());
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(viewer->MaGrille->model()->rowCount(), rows);
     QCoreApplication::processEvents();
     if (placeKept) {
@@ -578,12 +561,11 @@ void TestScoresDialogBox::unusableFileIsReported_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("lead");
     QTest::addColumn<QString>("reason");
-    const QString notOurs = QStringLiteral("ce n'est pas un fichier de scores de Vorandel");
-    // A table named Scores that lacks our columns: told even while it holds
-    // no row, where the viewer would otherwise open empty without a word.
-    const QString noTable = QStringLiteral("il ne contient pas la table des scores attendue");
+    // A table named Scores that lacks our columns (NoTable): told even while
+    // it holds no row, where the viewer would otherwise open empty without a
+    // word.
     for (const char *file : {"text", "empty foreign table"}) {
-        const QString reason = QLatin1String(file) == QLatin1String("text") ? notOurs : noTable;
+        const QString reason = QLatin1String(file) == QLatin1String("text") ? NotOurs : NoTable;
         QTest::addRow("%s, consult", file) << file << "consult" << "Les scores n'ont pas pu être lus" << reason;
         QTest::addRow("%s, modal display", file) << file << "modal" << "Les scores n'ont pas pu être lus" << reason;
         QTest::addRow("%s, menu reset", file) << file << "reset" << "Les scores n'ont pas pu être effacés" << reason;
@@ -749,15 +731,7 @@ void TestScoresDialogBox::keepsTheProgramRunningAfterTheMainWindowCloses()
 // How long it takes is the benchmark's to measure, against a small table.
 void TestScoresDialogBox::largeTableListsWhole()
 {
-    makeScoreFile(m_scene.work->file());
-    {
-        Db db(m_scene.work->file());
-        QVERIFY2(db.exec(QStringLiteral(
-                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
-                     "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
-                     "SELECT 'Nom ' || x, 'Prénom', (x * 7919) % 30000, '20*10' FROM n")),
-                 qPrintable(db.error()));
-    }
+    makeScoreFile(m_scene.work->file(), 100000, QStringLiteral("'Nom ' || x, 'Prénom', (x * 7919) % 30000, '20*10'"));
     ScoresDialogBox::showModeless(m_scene.owner.get());
     ScoresDialogBox *viewer = windowOf<ScoresDialogBox>();
     QVERIFY(viewer);
@@ -782,23 +756,17 @@ void TestScoresDialogBox::fileHeldByAnotherCopyIsReportedOnce()
     QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
 
     QProcess holder;
-    holder.start(QStringLiteral(SCORE_WRITER), {m_scene.work->path(), QStringLiteral("Autre"), QStringLiteral("hold")});
     const auto endHolder = qScopeGuard([&] {
         holder.kill();
         holder.waitForFinished();
     });
-    QVERIFY(holder.waitForStarted());
-    QVERIFY(holder.waitForReadyRead(30000));
-    QCOMPARE(holder.readAllStandardOutput(), QByteArray("held\n"));
+    QVERIFY(startHolder(holder, QStringLiteral(SCORE_WRITER), m_scene.work->path(), QStringLiteral("Autre")));
 
     ScriptedMessageBoxes boxes;
     QWidget other;
     other.show();
     const auto comeBack = [&] {
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        viewer->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
+        turnAwayAndBack(other, viewer.data());
         QCoreApplication::processEvents();  // the listing the activation asked for, run
     };
     for (int activation = 0; activation < 3; ++activation) {

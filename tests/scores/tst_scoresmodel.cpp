@@ -46,25 +46,14 @@ void tst_ScoresModel::pagesMakeTheWholeListing()
     ScriptedMessageBoxes boxes;
     ScoreStore store;
     QVERIFY(store.ClearScores());  // creates the file
-    {
-        // Many rows at once, straight into the file.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(store.filePath());
-        QVERIFY(db.open());
-        QVERIFY(db.transaction());
-        QSqlQuery insert(db);
-        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO Scores (Nom,Prenom,Score,Niveau) VALUES (?,?,?,'20*10')")));
-        std::mt19937 engine(rows);
-        for (int i = 0; i < rows; ++i) {
-            insert.addBindValue(QStringLiteral("nom %1").arg(i));
-            insert.addBindValue(QString());
-            insert.addBindValue(int(engine() % distinctScores));
-            QVERIFY(insert.exec());
-        }
-        QVERIFY(db.commit());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    // Many rows at once, straight into the file.
+    QList<QVariantList> stored;
+    std::mt19937 engine(rows);
+    for (int i = 0; i < rows; ++i)
+        stored << QVariantList{QStringLiteral("nom %1").arg(i), QString(), int(engine() % distinctScores), QStringLiteral("20*10")};
+    scorefixture::insertRows(store.filePath(), stored);
+    if (QTest::currentTestFailed())
+        return;
 
     ScoresModel model;
     QVERIFY(model.reload());

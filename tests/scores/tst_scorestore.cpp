@@ -36,16 +36,6 @@ bool runOp(ScoreStore &store, Op op)
     return false;
 }
 
-QString leadOf(Op op)
-{
-    switch (op) {
-    case Op::Append: return QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ");
-    case Op::List: return QStringLiteral("Les scores n'ont pas pu être lus dans le fichier « ");
-    case Op::Clear: return QStringLiteral("Les scores n'ont pas pu être effacés dans le fichier « ");
-    }
-    return {};
-}
-
 const char *nameOf(Op op)
 {
     switch (op) {
@@ -55,10 +45,6 @@ const char *nameOf(Op op)
     }
     return "";
 }
-
-const QString NotOurs = QStringLiteral("ce n'est pas un fichier de scores de Vorandel");
-const QString Damaged = QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
-const QString NoTable = QStringLiteral("il ne contient pas la table des scores attendue");
 
 } // namespace
 
@@ -299,7 +285,8 @@ void TestScoreStore::unusableFileIsReportedAndLeftAlone()
     store.setBusyTimeout(200);
     QVERIFY(!runOp(store, op));
     const QString message = store.errorMessage();
-    QVERIFY2(message.startsWith(leadOf(op) + QDir::toNativeSeparators(path) + QStringLiteral(" » : ") + reason),
+    QVERIFY2(message.startsWith(leadOf(QString::fromLatin1(nameOf(op))) + QDir::toNativeSeparators(path)
+                                + QStringLiteral(" » : ") + reason),
              qPrintable(message));
 
     // The engine's own words go to the details, never into the message.
@@ -354,21 +341,14 @@ void TestScoreStore::fileDeniedToThePlayerIsReportedAndLeftAlone()
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
 
     QProcess appender;
-    const bool asRoot = ::geteuid() == 0;
-    if (asRoot) {
-        appender.setChildProcessModifier([] {
-            const gid_t nogroup = 65534;
-            if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(125);
-        });
-    }
+    const bool asRoot = runAsOrdinaryUser(appender);
     appender.start(QStringLiteral(SCORE_APPENDER), {work.path(), QStringLiteral("Martin"), QStringLiteral("1")});
     QVERIFY(appender.waitForFinished(30000));
     if (asRoot && appender.exitCode() == 125)
         QSKIP("cannot run a process as another user here");
     const QString out = QString::fromUtf8(appender.readAllStandardOutput());
     QCOMPARE(appender.exitCode(), 2);
-    QVERIFY2(out.startsWith(QStringLiteral("Vorandel\n") + leadOf(Op::Append) + QDir::toNativeSeparators(path)
+    QVERIFY2(out.startsWith(QStringLiteral("Vorandel\n") + leadOf(QStringLiteral("append")) + QDir::toNativeSeparators(path)
                             + QStringLiteral(" » : ") + reason),
              qPrintable(out));
 

@@ -32,23 +32,11 @@ using namespace scorefixture;
 
 namespace {
 
-const QString NotOurs = QStringLiteral("ce n'est pas un fichier de scores de Vorandel");
-const QString Damaged = QStringLiteral("il est endommagé ou n'est pas un fichier de scores de Vorandel");
 const QString ReadOnly = QStringLiteral("il est en lecture seule");
 const QString CannotCreate = QStringLiteral("il ne peut pas être créé");
 const QString CannotRead = QStringLiteral("il ne peut pas être lu");
 const QString NotAFile = QStringLiteral("ce n'est pas un fichier ordinaire");
-const QString NoTable = QStringLiteral("il ne contient pas la table des scores attendue");
 const QString WalUnwritable = QStringLiteral("il est au format WAL, qui ne peut être lu que si son dossier est accessible en écriture");
-
-QString leadOf(const QString &op)
-{
-    if (op == QLatin1StringView("append"))
-        return QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « ");
-    if (op == QLatin1StringView("list"))
-        return QStringLiteral("Les scores n'ont pas pu être lus dans le fichier « ");
-    return QStringLiteral("Les scores n'ont pas pu être effacés dans le fichier « ");
-}
 
 QString integrityOf(const QString &path)
 {
@@ -85,14 +73,7 @@ QStringList runOps(const QString &directory, const QStringList &ops, bool unpriv
 {
     *skipped = false;
     QProcess writer;
-    const bool dropRights = unprivileged && ::geteuid() == 0;
-    if (dropRights) {
-        writer.setChildProcessModifier([] {
-            const gid_t nogroup = 65534;
-            if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(125);
-        });
-    }
+    const bool dropRights = unprivileged && runAsOrdinaryUser(writer);
     writer.start(QStringLiteral(SCORE_WRITER), QStringList{directory, QStringLiteral("x"), QStringLiteral("ops")} + ops);
     if (!writer.waitForFinished(60000)) {
         writer.kill();
@@ -120,23 +101,6 @@ struct Outcome
     int rows = 0;
     QString reason;
 };
-
-// Starts a second copy of the game that holds the file in the middle of a
-// transaction whose pages have reached the file, and waits until it does.
-bool startHolder(QProcess &holder, const QString &directory)
-{
-    holder.start(QStringLiteral(SCORE_WRITER), {directory, QStringLiteral("Fantôme"), QStringLiteral("hold")});
-    if (!holder.waitForStarted())
-        return false;
-    QByteArray out;
-    while (!out.contains('\n') && holder.state() == QProcess::Running && holder.waitForReadyRead(30000))
-        out += holder.readAllStandardOutput();
-    if (out != QByteArray("held\n")) {
-        qWarning("the holder said: %s", out.constData());
-        return false;
-    }
-    return true;
-}
 
 // Sends one command to a process and gives the line it answers.
 QString answer(QProcess &process, const QByteArray &command)
@@ -335,7 +299,7 @@ void TestScoreStress::leftoverJournalIsRolledBack()
     QCOMPARE(before.size(), 3);
 
     QProcess holder;
-    QVERIFY(startHolder(holder, work.path()));
+    QVERIFY(startHolder(holder, QStringLiteral(SCORE_WRITER), work.path(), QStringLiteral("Fantôme")));
     holder.kill();
     QVERIFY(holder.waitForFinished(30000));
     QVERIFY(QFileInfo::exists(work.file() + QStringLiteral("-journal")));
@@ -414,7 +378,7 @@ void TestScoreStress::viewerWaitsOnlyAMomentForAnotherCopy()
     QCOMPARE(answer(viewer, "list"), QStringLiteral("list ok %1").arg(rows));
 
     QProcess holder;
-    QVERIFY(startHolder(holder, work.path()));
+    QVERIFY(startHolder(holder, QStringLiteral(SCORE_WRITER), work.path(), QStringLiteral("Fantôme")));
     const auto endHolder = qScopeGuard([&] {
         holder.kill();
         holder.waitForFinished();
@@ -1056,17 +1020,9 @@ void TestScoreStress::storedTextsOfAnyLengthShowBounded()
 void TestScoreStress::pageOfHugeTextsIsReadBounded()
 {
     WorkDir work;
-    makeScoreFile(work.file());
     const qint64 textBytes = 2 << 20;
-    {
-        Db db(work.file());
-        QVERIFY2(db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                                        "INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
-                                        "SELECT printf('%.*c', %2, 'n'), zeroblob(%2), x, printf('%.*c', %2, '9') FROM n")
-                             .arg(ScoresModel::PageSize)
-                             .arg(textBytes)),
-                 qPrintable(db.error()));
-    }
+    makeScoreFile(work.file(), ScoresModel::PageSize,
+                  QStringLiteral("printf('%.*c', %1, 'n'), zeroblob(%1), x, printf('%.*c', %1, '9')").arg(textBytes));
     const qint64 stored = 3 * textBytes * ScoresModel::PageSize;
 
     QProcess viewer;
