@@ -1,8 +1,8 @@
 #include "window/vorandelform.h"
 
-#include "support/scripted.h"
+#include "support/dialogopeners.h"
+#include "support/shownmainwindow.h"
 #include "support/windows.h"
-#include "support/workdir.h"
 #include "scores/scoresdialogbox.h"
 
 #include <QAction>
@@ -28,60 +28,31 @@ private slots:
     void scoreViewerStandsOnTheMainWindowWhileItShows();
 
 private:
-    std::unique_ptr<WorkDir> m_work;
-    std::unique_ptr<ScriptedRandom> m_random;
-    std::unique_ptr<CountingBeeper> m_beeper;
-    std::unique_ptr<VorandelForm> m_form;
+    std::unique_ptr<ShownMainWindow> m_scene;
+    VorandelForm *m_form = nullptr;
 };
-
-using Opener = std::function<void(VorandelForm &)>;
-Q_DECLARE_METATYPE(Opener)
 
 void tst_DialogOwners::init()
 {
-    m_work = std::make_unique<WorkDir>();
-    m_random = std::make_unique<ScriptedRandom>(0.9f);
-    m_beeper = std::make_unique<CountingBeeper>();
-    {
-        ScriptedMessageBoxes startUp;  // takes the report of the missing tiles
-        m_form = std::make_unique<VorandelForm>();
-    }
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_scene = std::make_unique<ShownMainWindow>();
+    m_form = m_scene->form.get();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void tst_DialogOwners::cleanup()
 {
-    if (ScoresDialogBox *viewer = windowOf<ScoresDialogBox>())
-        viewer->close();
-    {
-        ScriptedMessageBoxes quit;  // yes to the question of closing
-        m_form.reset();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_beeper.reset();
-    m_random.reset();
-    m_work.reset();
+    m_form = nullptr;
+    m_scene.reset();
 }
 
 void tst_DialogOwners::modalWindowStandsOnTheMainWindow_data()
 {
-    QTest::addColumn<Opener>("open");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("the size dialog") << Opener([](VorandelForm &form) {
-        form.EndGame();
-        form.TailleMenuItem->trigger();
-    }) << "Changer la taille de l'aire de jeu";
-    QTest::newRow("the About box") << Opener([](VorandelForm &form) { form.AProposMenuItem->trigger(); })
-                                   << "About Vorandel";
-    QTest::newRow("the identification at the end of a game with a score") << Opener([](VorandelForm &form) {
-        form.Score = 5;
-        form.FinirMenuItem->trigger();
-    }) << "Identification";
-    QTest::newRow("the question before quitting") << Opener([](VorandelForm &form) { form.QuitterMenuItem->trigger(); })
-                                                  << "Vorandel";
-    QTest::newRow("the report on unreadable tiles") << Opener([](VorandelForm &form) { form.LoadTiles(); })
-                                                    << "Vorandel";
+    addOpenerColumns();
+    addOpenerRow("the size dialog", opening::sizeDialog());
+    addOpenerRow("the About box", opening::aboutBox());
+    addOpenerRow("the identification at the end of a game with a score", opening::identification());
+    addOpenerRow("the question before quitting", opening::quitQuestion());
+    addOpenerRow("the report on unreadable tiles", opening::unreadableTiles());
 }
 
 void tst_DialogOwners::modalWindowStandsOnTheMainWindow()

@@ -4,12 +4,10 @@
 #include "window/tailledialogbox.h"
 #include "window/vorandelform.h"
 
-#include "platform/messagebox.h"
-
-#include "support/scripted.h"
+#include "support/dialogopeners.h"
+#include "support/shownmainwindow.h"
 #include "support/westonscene.h"
 #include "support/windows.h"
-#include "support/workdir.h"
 #include "scores/scoresdialogbox.h"
 
 #include <QAction>
@@ -52,14 +50,9 @@ private:
     bool whileOpen(const std::function<void()> &open, const QString &title, const Inspect &inspect);
     void shoot(const QImage &shot, const QString &name);
 
-    std::unique_ptr<WorkDir> m_work;
-    std::unique_ptr<ScriptedRandom> m_random;
-    std::unique_ptr<CountingBeeper> m_beeper;
-    std::unique_ptr<VorandelForm> m_form;
+    std::unique_ptr<ShownMainWindow> m_scene;
+    VorandelForm *m_form = nullptr;
 };
-
-using Opener = std::function<void(VorandelForm &)>;
-Q_DECLARE_METATYPE(Opener)
 
 void tst_WestonWindows::initTestCase()
 {
@@ -70,15 +63,9 @@ void tst_WestonWindows::initTestCase()
 
 void tst_WestonWindows::init()
 {
-    m_work = std::make_unique<WorkDir>();
-    m_random = std::make_unique<ScriptedRandom>(0.9f);
-    m_beeper = std::make_unique<CountingBeeper>();
-    {
-        ScriptedMessageBoxes startUp;  // takes the report of the missing tiles
-        m_form = std::make_unique<VorandelForm>();
-    }
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_scene = std::make_unique<ShownMainWindow>();
+    m_form = m_scene->form.get();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QTRY_VERIFY(!m_form->windowHandle()->frameMargins().isNull());
     // The toolkit's title bar and frame around the client area.
     QVERIFY(m_form->windowHandle()->frameMargins().top() > 0);
@@ -88,16 +75,8 @@ void tst_WestonWindows::init()
 
 void tst_WestonWindows::cleanup()
 {
-    if (ScoresDialogBox *viewer = windowOf<ScoresDialogBox>())
-        viewer->close();
-    {
-        ScriptedMessageBoxes quit;  // yes to the question of closing
-        m_form.reset();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_beeper.reset();
-    m_random.reset();
-    m_work.reset();
+    m_form = nullptr;
+    m_scene.reset();
 }
 
 void tst_WestonWindows::shoot(const QImage &shot, const QString &name)
@@ -116,7 +95,7 @@ bool tst_WestonWindows::whileOpen(const std::function<void()> &open, const QStri
     look.setInterval(50);
     connect(&look, &QTimer::timeout, [&] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (done || window == m_form.get() || !window->isVisible() || window->windowTitle() != title
+            if (done || window == m_form || !window->isVisible() || window->windowTitle() != title
                 || !window->windowHandle() || window->windowHandle()->frameMargins().isNull())
                 continue;
             done = true;
@@ -148,24 +127,13 @@ bool tst_WestonWindows::whileOpen(const std::function<void()> &open, const QStri
 
 void tst_WestonWindows::titleShowsWhole_data()
 {
-    QTest::addColumn<Opener>("open");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("the size dialog") << Opener([](VorandelForm &form) {
-        form.EndGame();
-        form.TailleMenuItem->trigger();
-    }) << "Changer la taille de l'aire de jeu";
-    QTest::newRow("the About box") << Opener([](VorandelForm &form) { form.AProposMenuItem->trigger(); })
-                                   << "About Vorandel";
-    QTest::newRow("the identification") << Opener([](VorandelForm &form) {
-        form.Score = 5;
-        form.FinirMenuItem->trigger();
-    }) << "Identification";
-    QTest::newRow("the score viewer") << Opener([](VorandelForm &form) { form.Consulter->trigger(); })
-                                      << "Affichage des scores";
-    QTest::newRow("a message box of one word") << Opener([](VorandelForm &form) { platform::inform(&form, QStringLiteral("Perdu"), form.windowTitle()); })
-                                               << "Vorandel";
-    QTest::newRow("the question before quitting") << Opener([](VorandelForm &form) { form.QuitterMenuItem->trigger(); })
-                                                  << "Vorandel";
+    addOpenerColumns();
+    addOpenerRow("the size dialog", opening::sizeDialog());
+    addOpenerRow("the About box", opening::aboutBox());
+    addOpenerRow("the identification", opening::identification());
+    addOpenerRow("the score viewer", opening::scoreViewer());
+    addOpenerRow("a message box of one word", opening::oneWordMessage());
+    addOpenerRow("the question before quitting", opening::quitQuestion());
 }
 
 // The title, as the screen shows it, is as wide as it is in the title bar's
@@ -229,16 +197,10 @@ void tst_WestonWindows::titleShowsWhole()
 
 void tst_WestonWindows::minimisedDialogShowsAgain_data()
 {
-    QTest::addColumn<Opener>("open");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("the size dialog") << Opener([](VorandelForm &form) {
-        form.EndGame();
-        form.TailleMenuItem->trigger();
-    }) << "Changer la taille de l'aire de jeu";
-    QTest::newRow("the question before quitting") << Opener([](VorandelForm &form) { form.QuitterMenuItem->trigger(); })
-                                                  << "Vorandel";
-    QTest::newRow("the score viewer") << Opener([](VorandelForm &form) { form.Consulter->trigger(); })
-                                      << "Affichage des scores";
+    addOpenerColumns();
+    addOpenerRow("the size dialog", opening::sizeDialog());
+    addOpenerRow("the question before quitting", opening::quitQuestion());
+    addOpenerRow("the score viewer", opening::scoreViewer());
 }
 
 // The minimise button of the toolkit's title bar: the compositor hides the
