@@ -266,13 +266,8 @@ bool ScoreFile::create(const Builder &build, Problem &problem)
         problem = systemProblem(QStringLiteral("il ne peut pas être créé"), error);
         return false;
     }
-    Problem syncProblem;
-    if (!syncFolder(syncProblem)) {
-        problem = {QStringLiteral("il n'a pas pu être écrit sur le disque (") + syncProblem.reason
-                       + QLatin1Char(')'),
-                   syncProblem.details};
+    if (!syncFolder(problem))
         return false;
-    }
     return prepare(build, problem);
 }
 
@@ -280,8 +275,7 @@ bool ScoreFile::syncFolder(Problem &problem) const
 {
     Descriptor folder{::open(folderNativePath().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (folder.fd < 0 || ::fsync(folder.fd) != 0) {
-        const int error = errno;
-        problem = {platform::systemReason(error), platform::systemDetails(error)};
+        problem = systemProblem(QStringLiteral("il n'a pas pu être écrit sur le disque"), errno);
         return false;
     }
     return true;

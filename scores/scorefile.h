@@ -53,7 +53,8 @@ public:
 
     // Writes the folder's entries to the disk: after a journal has gone or a
     // file has been put in place, the folder itself must reach the disk for
-    // the change to survive a power cut.
+    // the change to survive a power cut. On failure problem says that the
+    // file could not be written to the disk, and the system's reason.
     bool syncFolder(Problem &problem) const;
 
     // Removes the temporary files that a copy of the game killed while it was

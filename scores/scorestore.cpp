@@ -435,8 +435,7 @@ bool ScoreStore::write(Operation op, const Body &body)
     // disk before the player is told the change is made.
     ScoreFile::Problem problem;
     if (!m_file.syncFolder(problem)) {
-        fail(op, QStringLiteral("il n'a pas pu être écrit sur le disque (") + problem.reason + QLatin1Char(')'),
-             problem.details);
+        fail(op, problem.reason, problem.details);
         return false;
     }
     return true;
