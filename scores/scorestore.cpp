@@ -209,6 +209,24 @@ bool execute(QSqlQuery &query, const QString &statement, Failure &failure)
     return false;
 }
 
+bool prepare(QSqlQuery &query, const QString &statement, Failure &failure)
+{
+    if (query.prepare(statement))
+        return true;
+    failure.error = query.lastError();
+    return false;
+}
+
+// After the rows of query have been stepped through: whether they all came,
+// rather than a row that could not be read ending them early.
+bool readToTheEnd(const QSqlQuery &query, Failure &failure)
+{
+    if (!query.lastError().isValid())
+        return true;
+    failure.error = query.lastError();
+    return false;
+}
+
 // Whether Scores is a table as the game makes it: an ordinary table, not a
 // view or a virtual table, with no trigger. A view or a trigger is a program
 // of its own that the file's author wrote, and may run without end (a
@@ -230,10 +248,8 @@ bool checkSchema(QSqlDatabase &db, Failure &failure)
         else if (type != QLatin1StringView("index"))
             fits = false;  // a view or a trigger
     }
-    if (query.lastError().isValid()) {
-        failure.error = query.lastError();
+    if (!readToTheEnd(query, failure))
         return false;
-    }
     if (!plainTable || !fits) {
         failure.reason = ForeignTable;
         return false;
@@ -268,10 +284,8 @@ bool checkTable(QSqlDatabase &db, Failure &failure)
         while (query.next())
             columns.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt() != 0,
                             !query.value(3).isNull(), query.value(4).toInt()});
-        if (query.lastError().isValid()) {
-            failure.error = query.lastError();
+        if (!readToTheEnd(query, failure))
             return false;
-        }
     }
     const auto named = [&](QLatin1StringView name) {
         return std::find_if(columns.cbegin(), columns.cend(), [&](const Column &c) {
@@ -309,11 +323,7 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
         rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
                      query.value(3).toLongLong(), query.value(4).toString()});
     }
-    if (query.lastError().isValid()) {
-        failure.error = query.lastError();
-        return false;
-    }
-    return true;
+    return readToTheEnd(query, failure);
 }
 
 // Inserts one row of ours: the names as UTF-8 bytes (see InsertStatement),
@@ -322,10 +332,8 @@ bool insertRow(QSqlDatabase &db, const QByteArray &nom, const QByteArray &prenom
                Failure &failure)
 {
     QSqlQuery query(db);
-    if (!query.prepare(InsertStatement)) {
-        failure.error = query.lastError();
+    if (!prepare(query, InsertStatement, failure))
         return false;
-    }
     query.addBindValue(nom);
     query.addBindValue(prenom);
     query.addBindValue(score);
@@ -516,11 +524,7 @@ QList<ScoreRow> ScoreStore::ListScores(bool *ok)
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!query.prepare(ListStatement)) {
-            failure.error = query.lastError();
-            return false;
-        }
-        return readRows(query, rows, failure);
+        return prepare(query, ListStatement, failure) && readRows(query, rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -535,10 +539,8 @@ QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!query.prepare(m_textBound > 0 ? boundedPageStatement(m_textBound) : QString(PageStatement))) {
-            failure.error = query.lastError();
+        if (!prepare(query, m_textBound > 0 ? boundedPageStatement(m_textBound) : QString(PageStatement), failure))
             return false;
-        }
         query.addBindValue(limit);
         query.addBindValue(offset);
         return readRows(query, rows, failure);
