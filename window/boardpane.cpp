@@ -83,20 +83,22 @@ void BoardPane::setMetrics(int gap, int statusHeight, QSize cell)
     layOut();
 }
 
+// The room the view leaves between its contents and a scroll bar.
+int BoardPane::scrollBarSpacing() const
+{
+    return style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, m_view)
+               ? style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, m_view)
+               : 0;
+}
+
 int BoardPane::scrollBarWidth() const
 {
-    const int spacing = style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, m_view)
-                            ? style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, m_view)
-                            : 0;
-    return m_view->verticalScrollBar()->sizeHint().width() + spacing;
+    return m_view->verticalScrollBar()->sizeHint().width() + scrollBarSpacing();
 }
 
 int BoardPane::scrollBarHeight() const
 {
-    const int spacing = style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, m_view)
-                            ? style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, m_view)
-                            : 0;
-    return m_view->horizontalScrollBar()->sizeHint().height() + spacing;
+    return m_view->horizontalScrollBar()->sizeHint().height() + scrollBarSpacing();
 }
 
 BoardPane::Layout BoardPane::layoutFor(QSize paneSize) const

@@ -44,6 +44,7 @@ protected:
 
 private:
     void layOut();
+    int scrollBarSpacing() const;
     int scrollBarWidth() const;   // of the vertical bar, with its spacing
     int scrollBarHeight() const;  // of the horizontal bar, with its spacing
 
