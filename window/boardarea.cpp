@@ -62,13 +62,16 @@ QSize BoardArea::sizeHint() const
 
 // Redraws are scheduled, not drawn at once: a whole opening asks for one per
 // cell, and the player sees them all in the next frame. Only the first
-// request until that paint goes to the toolkit.
+// request until that paint goes to the toolkit. The accessible view is told
+// of every request: its announcement reads the cells when it runs, and one
+// that ran before the paint must hear of later changes.
 void BoardArea::scheduleRepaint()
 {
-    if (m_paintPending)
-        return;
-    m_paintPending = true;
-    update();
+    if (!m_paintPending) {
+        m_paintPending = true;
+        update();
+    }
+    boardaccessible::boardChanged(this);
 }
 
 void BoardArea::showTile(const QString &name, Single x, Single y)

@@ -33,8 +33,9 @@ public:
     // Takes the size of the board in use (after a change of board size).
     void fitToBoard();
 
-    // Asks for the whole board to be drawn again at the next frame; until
-    // that paint, asking again changes nothing.
+    // After the game has changed the board: asks for the whole board to be
+    // drawn again at the next frame (until that paint, asking again draws
+    // nothing more), and has assistive technology told of the change.
     void scheduleRepaint();
     // Shows a tile at (x, y) twips over the board, until hideTile() and the
     // next paint of that place.

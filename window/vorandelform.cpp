@@ -1,7 +1,6 @@
 #include "vorandelform.h"
 
 #include "accessiblefactory.h"
-#include "boardaccessible.h"
 #include "boardarea.h"
 #include "boardpane.h"
 #include "sizekeeper.h"
@@ -293,13 +292,11 @@ void VorandelForm::repaintWindow()
 {
     m_board->hideTile();
     m_board->scheduleRepaint();
-    boardaccessible::boardChanged(m_board);
 }
 
 void VorandelForm::PaintBoard()
 {
     m_board->scheduleRepaint();
-    boardaccessible::boardChanged(m_board);
 }
 
 void VorandelForm::PaintTile(const QString &name, Single x, Single y)
