@@ -172,8 +172,8 @@ void VorandelForm::ChangeSize()
     // less the window's frame and the menu bar.
     const int minimumWidth = minimumWindowWidth();
     setMinimumWidth(minimumWidth);
-    const int menuHeight = menuBar()->heightForWidth(minimumWidth) > 0 ? menuBar()->heightForWidth(minimumWidth)
-                                                                        : menuBar()->sizeHint().height();
+    const int menuHeightForWidth = menuBar()->heightForWidth(minimumWidth);
+    const int menuHeight = menuHeightForWidth > 0 ? menuHeightForWidth : menuBar()->sizeHint().height();
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen *screen = this->screen()) {
         const QMargins frame = platform::frameMargins(this);
