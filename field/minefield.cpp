@@ -30,27 +30,7 @@ bool positionToCell(Single &value, Integer cellSize)
     return true;
 }
 
-// A 16-bit number as plain decimal digits, with a minus sign when negative,
-// written at the end of a small buffer.
-struct NumberText
-{
-    explicit NumberText(Integer number)
-    {
-        int value = number < 0 ? -int(number) : int(number);
-        do {
-            digits[--start] = static_cast<char16_t>(u'0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        if (number < 0)
-            digits[--start] = u'-';
-    }
-    QStringView view() const { return QStringView(digits + start, 8 - start); }
-
-    char16_t digits[8];
-    int start = 8;
-};
-
-// How many characters NumberText writes for `number`.
+// How many characters writeNumberBefore writes for `number`.
 int numberLength(Integer number)
 {
     const int value = number < 0 ? -int(number) : int(number);
@@ -58,7 +38,8 @@ int numberLength(Integer number)
     return number < 0 ? digits + 1 : digits;
 }
 
-// Writes the characters of `number` as NumberText does, ending just before `end`.
+// Writes a 16-bit number as plain decimal digits, with a minus sign when
+// negative, ending just before `end`.
 void writeNumberBefore(QChar *end, Integer number)
 {
     int value = number < 0 ? -int(number) : int(number);
@@ -69,6 +50,17 @@ void writeNumberBefore(QChar *end, Integer number)
     if (number < 0)
         *--end = QChar(u'-');
 }
+
+// The text of a number, written at the end of a small buffer.
+struct NumberText
+{
+    explicit NumberText(Integer number) : start(Size - numberLength(number)) { writeNumberBefore(digits + Size, number); }
+    QStringView view() const { return QStringView(digits + start, Size - start); }
+
+    static constexpr int Size = 8;
+    QChar digits[Size];
+    int start;
+};
 
 } // namespace
 
@@ -176,7 +168,7 @@ void MineField::statusBar_Update()
     const int scoreLength = numberLength(Score);
     const qsizetype length =
         StatusHead.size() + scoreLength + StatusMiddle.size() + numberLength(bombNumber) + StatusTail.size();
-    if (m_statusScoreDigits == scoreLength && m_statusText.size() == length) {
+    if (numberLength(m_statusScore) == scoreLength && m_statusText.size() == length) {
         // Both counts keep their number of characters, as from one cell of
         // an opening to the next: the words stay in place, only the digits
         // are written. (data() gives the buffer back to the field alone if
@@ -200,7 +192,6 @@ void MineField::statusBar_Update()
         const NumberText score(Score);
         const NumberText bombs(bombNumber);
         writeStatusText(m_statusText, score.view(), bombs.view());
-        m_statusScoreDigits = scoreLength;
     }
     m_statusScore = Score;
     m_statusBombs = bombNumber;

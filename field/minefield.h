@@ -117,9 +117,7 @@ private:
 
     Integer Area[GridSize][GridSize] = {};
     QString m_statusText;  // the last text given to showStatus, rewritten in place
-    // What the status text holds: how many characters the score takes, and
-    // the two counts it was written for.
-    int m_statusScoreDigits = -1;
+    // The two counts the status text was written for (none while it is empty).
     Integer m_statusScore = 0;
     Integer m_statusBombs = 0;
     std::vector<OpeningFrame> m_openingWork;  // the cells of the opening under way
