@@ -152,6 +152,15 @@ private:
     }
 };
 
+// The last column of the run of covered cells of row `r` that starts at
+// column `c`, among the columns drawn.
+int coveredRunEnd(const MineField &field, const Geometry &g, int c, int r)
+{
+    while (c + 1 < g.endColumn && cellfigure::isCovered(field.cellCode(c + 1, r)))
+        ++c;
+    return c;
+}
+
 // True when every tile is opaque and no wider than any column: then a tile
 // stays inside its own column span.
 bool tilesStayInColumns(const Geometry &g, const cellfigure::CellTiles &tiles)
@@ -169,16 +178,11 @@ bool tilesStayInColumns(const Geometry &g, const cellfigure::CellTiles &tiles)
 void paintRows(QPainter &painter, const MineField &field, const Geometry &g, const cellfigure::CellTiles &tiles)
 {
     Strips &strips = keptStrips();
-    int tallest = 0;
-    for (const QImage *image : tiles.image)
-        tallest = std::max(tallest, image->height());
     const int x0 = g.left[g.firstColumn];
-    int width = g.right[g.endColumn - 1] - x0 + 1;
-    for (const QImage *image : tiles.image)
-        width = std::max(width, g.left[g.endColumn - 1] - x0 + image->width());
+    const int width = std::max(g.right[g.endColumn - 1] - x0 + 1, g.left[g.endColumn - 1] - x0 + tiles.largest.width());
     // The canvas of a row reaches from the highest line of its figures or
     // tiles to the lowest, against the row's T.
-    int above = 0, below = tallest;
+    int above = 0, below = tiles.largest.height();
     for (int r = g.firstRow; r < g.endRow; ++r) {
         const Strip &strip = strips.forRow(g, r);
         above = std::min(above, strip.fromTop);
@@ -199,9 +203,7 @@ void paintRows(QPainter &painter, const MineField &field, const Geometry &g, con
             const int x = g.left[c] - x0;
             if (cellfigure::isCovered(field.cellCode(c, r))) {
                 // A run of covered cells: one copy per line of the strip.
-                int last = c;
-                while (last + 1 < g.endColumn && cellfigure::isCovered(field.cellCode(last + 1, r)))
-                    ++last;
+                const int last = coveredRunEnd(field, g, c, r);
                 const std::size_t bytes = std::size_t(g.right[last] - g.left[c] + 1) * 4;
                 for (int y = 0; y < stripHeight; ++y)
                     std::memcpy(canvas.line(stripTop + y) + x, stripPixels + y * stripStride + x, bytes);
@@ -232,9 +234,7 @@ void paintRuns(QPainter &painter, const MineField &field, const Geometry &g, con
                 ++c;
                 continue;
             }
-            int last = c;
-            while (last + 1 < g.endColumn && cellfigure::isCovered(field.cellCode(last + 1, r)))
-                ++last;
+            const int last = coveredRunEnd(field, g, c, r);
             const Strip &strip = strips.forRow(g, r);
             painter.drawImage(QPoint(g.left[c], g.top[r] + strip.fromTop), strip.image,
                               QRect(g.left[c] - strips.left(), 0, g.right[last] - g.left[c] + 1, strip.image.height()));

@@ -55,16 +55,6 @@ void narrowTo(Geometry &g, const QRect &area, QSize tileReach)
         --g.endRow;
 }
 
-// The largest width and the largest height among the tiles.
-QSize largestTile(const cellfigure::CellTiles &tiles)
-{
-    QSize largest(0, 0);
-    for (const QImage *image : tiles.image)
-        if (image)
-            largest = largest.expandedTo(image->size());
-    return largest;
-}
-
 void paint(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel, bool mayBatch,
            const QRect *area)
 {
@@ -74,7 +64,7 @@ void paint(QPainter &painter, const MineField &field, const TileSet &tiles, doub
     const cellfigure::CellTiles cellTiles(tiles);
     const bool batched = mayBatch && mapsPixelsOneToOne(painter) && batchedpainter::isExact(geometry);
     if (area) {
-        narrowTo(geometry, *area, largestTile(cellTiles));
+        narrowTo(geometry, *area, cellTiles.largest);
         if (geometry.firstColumn == geometry.endColumn || geometry.firstRow == geometry.endRow)
             return;
     }

@@ -64,10 +64,12 @@ void drawCoveredFigure(QPainter &painter, const Geometry &g, int c, int r, int d
     painter.drawLine(l, b20, l, t10);
 }
 
-CellTiles::CellTiles(const TileSet &set)
+CellTiles::CellTiles(const TileSet &set) : largest(0, 0)
 {
-    for (int i = 0; i < TileSet::TileCount; ++i)
+    for (int i = 0; i < TileSet::TileCount; ++i) {
         image[static_cast<std::size_t>(i)] = &set.tileAt(i);
+        largest = largest.expandedTo(set.tileAt(i).size());
+    }
 }
 
 } // namespace cellfigure

@@ -59,6 +59,9 @@ void drawCoveredFigure(QPainter &painter, const Geometry &g, int c, int r, int d
 struct CellTiles
 {
     std::array<const QImage *, TileSet::TileCount> image{};
+    // The largest width and the largest height among the tiles: how far a
+    // tile may reach right and down from its cell's corner.
+    QSize largest;
 
     explicit CellTiles(const TileSet &set);
 
