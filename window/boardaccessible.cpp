@@ -2,6 +2,7 @@
 
 #include "boardarea.h"
 
+#include "board/tileset.h"
 #include "field/minefield.h"
 #include "platform/twips.h"
 
@@ -130,13 +131,11 @@ QString openName(int around)
 
 QString BoardAccessible::cellName(const BoardArea &area, int column, int row)
 {
-    const QString tile = area.tileShownOver(column, row);
-    if (tile == u"img_bomb")
+    const int tile = TileSet::tileIndex(area.tileShownOver(column, row));
+    if (tile == TileSet::BombTile)
         return QStringLiteral("bombe");
-    bool isCount = false;
-    const int around = tile.startsWith(u"img_") ? tile.mid(4).toInt(&isCount) : 0;
-    if (isCount)
-        return openName(around);
+    if (tile >= 0)
+        return openName(tile);  // the tile of a count
     return cellName(area.field(), column, row);
 }
 
