@@ -28,11 +28,17 @@ QList<ScoreRow> ScoresModel::shown(QList<ScoreRow> rows)
     return rows;
 }
 
-bool ScoresModel::reload()
+ScoreStore ScoresModel::listingStore(int busyTimeout) const
 {
     ScoreStore store;
-    store.setBusyTimeout(m_lastFailedBusy ? 0 : ListingBusyTimeout);
+    store.setBusyTimeout(m_lastFailedBusy ? 0 : busyTimeout);
     store.setTextBound(ShownLength);
+    return store;
+}
+
+bool ScoresModel::reload()
+{
+    ScoreStore store = listingStore(ListingBusyTimeout);
     bool ok = false;
     const int count = store.CountScores(&ok);
     QList<ScoreRow> first;
@@ -66,9 +72,7 @@ const QList<ScoreRow> &ScoresModel::page(int number) const
     // another copy of the game that is writing, and not at all while the last
     // read found the file held. A page that cannot be read stays empty until
     // the next listing.
-    ScoreStore store;
-    store.setBusyTimeout(m_lastFailedBusy ? 0 : PageBusyTimeout);
-    store.setTextBound(ShownLength);
+    ScoreStore store = listingStore(PageBusyTimeout);
     bool ok = false;
     QList<ScoreRow> rows = store.ListScoresPage(number * PageSize, PageSize, &ok);
     m_lastFailedBusy = !ok && store.failedBusy();

@@ -44,6 +44,10 @@ public:
 
 private:
     const QList<ScoreRow> &page(int number) const;
+    // A store that reads as the listing and its pages do: texts bounded to
+    // ShownLength, waiting up to busyTimeout ms for another program holding
+    // the file, and not at all after a read that found it held.
+    ScoreStore listingStore(int busyTimeout) const;
     // The rows as kept for display: their texts cut to ShownLength.
     static QList<ScoreRow> shown(QList<ScoreRow> rows);
 
