@@ -288,12 +288,8 @@ void TestTileSet::folderNameThatIsNotUtf8()
 {
     // The game's own working directory, whatever bytes its name is made of:
     // the tiles are named relative to it.
-    QTemporaryDir parent;
-    QVERIFY(parent.isValid());
-    const QByteArray odd = QFile::encodeName(parent.path()) + QByteArray("/caf\xe9-\xff");
-    QVERIFY(::mkdir(odd.constData(), 0700) == 0);
-    const InDirectory inOdd(odd);
-    QVERIFY(inOdd.entered());
+    const NativeNamedWorkDir odd(QByteArray("caf\xe9-\xff"));
+    QVERIFY(odd.entered());
     QVERIFY(copyShippedTiles(QDir()));
 
     TileSet tiles;

@@ -737,15 +737,12 @@ void TestTileStress::folderThatCannotBeHadGivesItsReason_data()
     QTest::addColumn<QString>("reason");
 
     const QStringList all = TileSet::tileNames();
-    const auto mode = [](const QString &file, mode_t mode) {
-        return ::chmod(QFile::encodeName(file).constData(), mode) == 0;
-    };
     QTest::newRow("folder that may not be entered")
-        << Setup([mode](const QString &images) { return mode(images, 0644); }) << all << "accès refusé";
+        << Setup([](const QString &images) { return setMode(images, 0644); }) << all << "accès refusé";
     QTest::newRow("folder that may be entered but not listed")
-        << Setup([mode](const QString &images) { return mode(images, 0711); }) << QStringList() << QString();
+        << Setup([](const QString &images) { return setMode(images, 0711); }) << QStringList() << QString();
     QTest::newRow("tile that may not be read")
-        << Setup([mode](const QString &images) { return mode(images + QStringLiteral("/img_5.bmp"), 0200); })
+        << Setup([](const QString &images) { return setMode(images + QStringLiteral("/img_5.bmp"), 0200); })
         << QStringList{"img_5"} << "accès refusé";
     QTest::newRow("folder that is a link looping on itself")
         << Setup([](const QString &images) {
@@ -780,9 +777,9 @@ void TestTileStress::folderThatCannotBeHadGivesItsReason()
     QVERIFY(work.isReady());
     const QDir dir = work.dir();
     const QString images = dir.filePath(QStringLiteral("Images"));
-    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0755) == 0);
+    QVERIFY(setMode(work.path(), 0755));
     QVERIFY(setup(images));
-    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(images).constData(), 0755); });
+    const auto restore = qScopeGuard([&] { setMode(images, 0755); });
 
     TileSet set;
     QList<TileSet::Failure> failures;

@@ -334,11 +334,11 @@ void TestScoreStore::fileDeniedToThePlayerIsReportedAndLeftAlone()
     const QByteArray before = bytesOf(path);
     const QStringList entriesBefore = work.entries();
 
-    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), kind == "read-only folder" ? 0555 : 0777) == 0);
+    QVERIFY(setMode(work.path(), kind == "read-only folder" ? 0555 : 0777));
     if (kind == "unreadable file")
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0000) == 0);
+        QVERIFY(setMode(path, 0000));
     if (kind == "read-only file")
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        QVERIFY(setMode(path, 0444));
 
     QProcess appender;
     const bool asRoot = runAsOrdinaryUser(appender);
@@ -352,9 +352,9 @@ void TestScoreStore::fileDeniedToThePlayerIsReportedAndLeftAlone()
                             + QStringLiteral(" » : ") + reason),
              qPrintable(out));
 
-    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0700) == 0);
+    QVERIFY(setMode(work.path(), 0700));
     if (kind != "read-only folder")
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        QVERIFY(setMode(path, 0644));
     QCOMPARE(work.entries(), entriesBefore);
     QCOMPARE(bytesOf(path), before);
 }

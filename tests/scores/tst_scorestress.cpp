@@ -475,21 +475,21 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
     };
     QTest::newRow("read-only file") << Setup([scoreFile](const WorkDir &work) {
         scoreFile(work);
-        QVERIFY(::chmod(QFile::encodeName(work.file()).constData(), 0444) == 0);
+        QVERIFY(setMode(work.file(), 0444));
     }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", true, 1, {}}, {"clear", false, 0, ReadOnly},
                                  {"append", false, 0, ReadOnly}, {"list", true, 1, {}}};
     QTest::newRow("read-only folder, no file") << Setup([](const WorkDir &work) {
-        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0555) == 0);
+        QVERIFY(setMode(work.path(), 0555));
     }) << true << failing(CannotCreate);
     QTest::newRow("read-only folder, score file there") << Setup([scoreFile](const WorkDir &work) {
         scoreFile(work);
-        QVERIFY(::chmod(QFile::encodeName(work.file()).constData(), 0666) == 0);
-        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0555) == 0);
+        QVERIFY(setMode(work.file(), 0666));
+        QVERIFY(setMode(work.path(), 0555));
     }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", true, 1, {}}, {"clear", false, 0, ReadOnly},
                                  {"append", false, 0, ReadOnly}, {"list", true, 1, {}}};
     QTest::newRow("folder that may not be entered") << Setup([scoreFile](const WorkDir &work) {
         scoreFile(work);
-        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0666) == 0);
+        QVERIFY(setMode(work.path(), 0666));
     }) << true << failing(CannotRead + QStringLiteral(" (accès refusé)"));
     QTest::newRow("file in WAL mode in a read-only folder") << Setup([scoreFile](const WorkDir &work) {
         scoreFile(work);
@@ -497,8 +497,8 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()
             Db db(work.file());
             QVERIFY(!db.rows(QStringLiteral("PRAGMA journal_mode=WAL")).isEmpty());
         }
-        QVERIFY(::chmod(QFile::encodeName(work.file()).constData(), 0666) == 0);
-        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0555) == 0);
+        QVERIFY(setMode(work.file(), 0666));
+        QVERIFY(setMode(work.path(), 0555));
     }) << true << QList<Outcome>{{"append", false, 0, ReadOnly}, {"list", false, 0, WalUnwritable},
                                  {"clear", false, 0, ReadOnly}, {"list", false, 0, WalUnwritable}};
 
@@ -617,7 +617,7 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone()
 
     WorkDir work;
     if (unprivileged)
-        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0777) == 0);
+        QVERIFY(setMode(work.path(), 0777));
     setup(work);
     if (QTest::currentTestFailed())
         return;
@@ -631,7 +631,7 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone()
         ops << outcome.op;
     bool skipped = false;
     const QStringList lines = runOps(work.path(), ops, unprivileged, &skipped);
-    QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0700) == 0);
+    QVERIFY(setMode(work.path(), 0700));
     if (skipped)
         QSKIP("cannot run a process as another user here");
     QCOMPARE(lines.size(), outcomes.size());
@@ -765,12 +765,9 @@ void TestScoreStress::deletedWorkingFolderSendsNothingElsewhere()
 // back, under its very bytes.
 void TestScoreStress::folderNameThatIsNotUtf8Works()
 {
-    QTemporaryDir parent;
-    QVERIFY(parent.isValid());
-    const QByteArray folder = QFile::encodeName(parent.path()) + QByteArray("/caf\xe9-\xff\xfe");
-    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
-    const InDirectory inFolder(folder);
-    QVERIFY(inFolder.entered());
+    const NativeNamedWorkDir odd(QByteArray("caf\xe9-\xff\xfe"));
+    QVERIFY(odd.entered());
+    const QByteArray folder = odd.path();
 
     ScoreStore store;
     QVERIFY2(store.AppendScore(QStringLiteral("Lefèvre"), QStringLiteral("Zoé"), 12, 20, 10),
@@ -786,7 +783,7 @@ void TestScoreStress::folderNameThatIsNotUtf8Works()
     struct stat status;
     QVERIFY(::stat((folder + "/Vorandel.mdb").constData(), &status) == 0 && S_ISREG(status.st_mode));
     int entries = 0;
-    if (DIR *listing = ::opendir(QFile::encodeName(parent.path()).constData())) {
+    if (DIR *listing = ::opendir(QFile::encodeName(odd.parentPath()).constData())) {
         while (const dirent *entry = ::readdir(listing))
             entries += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 ? 1 : 0;
         ::closedir(listing);

@@ -6,11 +6,19 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+// Gives the file or folder at path the rights `mode`; false when it could not.
+inline bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
 
 // Makes path the working directory while it lives; the one before comes back
 // when it goes.
@@ -53,5 +61,32 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    InDirectory m_in;
+};
+
+// A fresh folder named in the system's own bytes, which need not be valid
+// UTF-8, alone in a temporary folder of its own; the working directory while
+// it lives.
+class NativeNamedWorkDir
+{
+public:
+    explicit NativeNamedWorkDir(const QByteArray &name)
+        : m_path(QFile::encodeName(m_parent.path()) + '/' + name),
+          m_made(m_parent.isValid() && ::mkdir(m_path.constData(), 0700) == 0),
+          m_in(m_path)
+    {
+    }
+
+    // False when the folder could not be made or entered.
+    bool entered() const { return m_made && m_in.entered(); }
+    // The folder's path, in the system's bytes.
+    QByteArray path() const { return m_path; }
+    // The temporary folder it lies in.
+    QString parentPath() const { return m_parent.path(); }
+
+private:
+    QTemporaryDir m_parent;
+    QByteArray m_path;
+    bool m_made;
     InDirectory m_in;
 };
