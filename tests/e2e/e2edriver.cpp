@@ -1,7 +1,6 @@
 #include "e2edriver.h"
+#include "outside.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -28,30 +27,17 @@ QStringList visibleWindows(const QString &titleRegex)
 
 QStringList waitForWindows(const QString &titleRegex, int count, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QStringList ids = visibleWindows(titleRegex);
-        if (ids.size() >= count) {
-            // Give the window a moment to draw its first frame.
-            QTest::qWait(150);
-            return ids;
-        }
-        QTest::qWait(50);
-    }
-    return {};
+    QStringList ids;
+    if (!waitUntil([&] { return (ids = visibleWindows(titleRegex)).size() >= count; }, timeoutMs))
+        return {};
+    // Give the window a moment to draw its first frame.
+    QTest::qWait(150);
+    return ids;
 }
 
 bool waitForFewerWindows(const QString &titleRegex, int count, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (visibleWindows(titleRegex).size() < count)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return waitUntil([&] { return visibleWindows(titleRegex).size() < count; }, timeoutMs);
 }
 
 QRect windowGeometry(const QString &id)
@@ -213,12 +199,7 @@ Game::~Game()
 
 bool Game::start()
 {
-    const QDir source(qEnvironmentVariable("VORANDEL_SOURCE_DIR"));
-    QDir work(m_dir.path());
-    work.mkdir(QStringLiteral("Images"));
-    const QDir images(source.filePath(QStringLiteral("Images")));
-    for (const QString &name : images.entryList({"*.bmp"}, QDir::Files))
-        QFile::copy(images.filePath(name), work.filePath(QStringLiteral("Images/") + name));
+    stageTiles(m_dir.path());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -233,16 +214,6 @@ bool Game::start()
         return false;
     m_window = ids.first();
     return true;
-}
-
-int Game::boardTop(const QImage &shot) const
-{
-    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
-    for (int y = 0; y + 20 < shot.height() && y < 80; ++y)
-        if (shot.pixel(5, y) == white && shot.pixel(19, y + 5) == black && shot.pixel(5, y + 19) == black
-            && shot.pixel(10, y + 10) != white)
-            return y;
-    return -1;
 }
 
 QList<QImage> referenceTiles()

@@ -64,10 +64,6 @@ public:
     QString mainWindow() const { return m_window; }
     QProcess &process() { return m_process; }
 
-    // The top of the board in the main window's pixels: the first row under
-    // the menu bar; -1 when no covered cell is found there.
-    int boardTop(const QImage &shot) const;
-
 private:
     QTemporaryDir m_dir;
     QProcess m_process;

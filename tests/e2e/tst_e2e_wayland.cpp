@@ -1,4 +1,5 @@
 #include "waylanddriver.h"
+#include "outside.h"
 
 #include "support/soundserver.h"
 
@@ -28,7 +29,6 @@ private slots:
 private:
     // The main window's content, with the top of the board in it.
     Window mainWindow();
-    int boardTop(const QImage &content) const;
     void shoot(const QString &name);
     // The covered cells of the 20 x 10 board whose top is at `top`.
     QList<QPoint> coveredCells(const QImage &content, int top) const;
@@ -80,16 +80,6 @@ Window tst_E2EWayland::mainWindow()
     return found.isEmpty() ? Window() : found.first();
 }
 
-int tst_E2EWayland::boardTop(const QImage &content) const
-{
-    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
-    for (int y = 0; y + 20 < content.height() && y < 80; ++y)
-        if (content.pixel(5, y) == white && content.pixel(19, y + 5) == black && content.pixel(5, y + 19) == black
-            && content.pixel(10, y + 10) != white)
-            return y;
-    return -1;
-}
-
 void tst_E2EWayland::startsWithTheBoard()
 {
     const Window window = mainWindow();
@@ -100,7 +90,7 @@ void tst_E2EWayland::startsWithTheBoard()
     const QImage shot = screenshot();
     shoot(QStringLiteral("start"));
     const QImage content = shot.copy(window.content);
-    const int top = boardTop(content);
+    const int top = e2e::boardTop(content);
     QVERIFY2(top > 0, "no covered cell under the menu bar");
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 20; ++c) {
@@ -148,7 +138,7 @@ void tst_E2EWayland::sizeChangeIsKept()
         QVERIFY(QRect(0, 0, 1280, 1024).contains(window.content));
         const QImage content = screenshot().copy(window.content);
         shoot(QStringLiteral("size-%1x%2").arg(QString::fromLatin1(change.width), QString::fromLatin1(change.height)));
-        const int top = boardTop(content);
+        const int top = e2e::boardTop(content);
         QVERIFY(top > 0);
         // The last cell of the board, and the status line's text under it.
         const int boardBottom = top + QString::fromLatin1(change.height).toInt() * 20;
@@ -237,7 +227,7 @@ void tst_E2EWayland::bellReachesTheSoundServer()
     m_game = std::make_unique<Game>();
     QVERIFY(m_game->start(m_extraEnv));
 
-    const int top = boardTop(screenshot().copy(mainWindow().content));
+    const int top = e2e::boardTop(screenshot().copy(mainWindow().content));
     QVERIFY(top > 0);
     // Few bombs, so that a click opens a whole area now and then.
     m_keys.key(QStringLiteral("ctrl+F1"));

@@ -1,4 +1,5 @@
 #include "waylanddriver.h"
+#include "outside.h"
 
 #include "support/westonscene.h"
 
@@ -44,10 +45,7 @@ void tst_E2EWeston::initTestCase()
 bool tst_E2EWeston::startGame()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    const QDir images(QDir(qEnvironmentVariable("VORANDEL_SOURCE_DIR")).filePath(QStringLiteral("Images")));
-    QDir(m_dir->path()).mkdir(QStringLiteral("Images"));
-    for (const QString &name : images.entryList({"*.bmp"}, QDir::Files))
-        QFile::copy(images.filePath(name), m_dir->filePath(QStringLiteral("Images/") + name));
+    e2e::stageTiles(m_dir->path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), qEnvironmentVariable("VORANDEL_WESTON_DISPLAY"));

@@ -1,4 +1,5 @@
 #include "e2edriver.h"
+#include "outside.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -191,7 +192,7 @@ void tst_E2EWindow::windowShowsBoard()
     const QString id = m_game->mainWindow();
     const QImage shot = grabWindow(id);
     QCOMPARE(shot.width(), 400);
-    const int top = m_game->boardTop(shot);
+    const int top = boardTop(shot);
     QVERIFY2(top > 0, "no covered cell under the menu bar");
     // 20 x 10 covered cells of 20 px, from the left edge under the menu bar.
     for (int r = 0; r < 10; ++r)
@@ -217,7 +218,7 @@ void tst_E2EWindow::leftClickOpensOrEnds()
 {
     const QString id = m_game->mainWindow();
     const QImage before = grabWindow(id);
-    const int top = m_game->boardTop(before);
+    const int top = boardTop(before);
     QVERIFY(top > 0);
     const QPoint cell(7, 4);
     click(id, QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
@@ -258,7 +259,7 @@ bool tst_E2EWindow::openSomeCell(Game &game, int top)
 void tst_E2EWindow::endedGameRecordsScore()
 {
     const QString id = m_game->mainWindow();
-    const int top = m_game->boardTop(grabWindow(id));
+    const int top = boardTop(grabWindow(id));
     QVERIFY(top > 0);
     QVERIFY(openSomeCell(*m_game, top));
 
@@ -450,7 +451,7 @@ void tst_E2EWindow::largeBoardScrollsToItsLastCell()
                                            .arg(describe(outer), describe(work))));
 
     QImage shot = grabWindow(id);
-    const int top = m_game->boardTop(shot);
+    const int top = boardTop(shot);
     QVERIFY2(top > 0, "no covered cell under the menu bar");
     // A right button pressed on the board and let go over the vertical
     // scroll bar: the cell under the bar is out of sight, and nothing is
@@ -573,7 +574,7 @@ void tst_E2EWindow::smallBoardShowsMenuAndStatusWhole()
     QTest::qWait(300);
     const QImage shot = grabWindow(id);
     keepShot(QStringLiteral("one-cell"));
-    const int top = m_game->boardTop(shot);
+    const int top = boardTop(shot);
     QVERIFY2(top > 0, "no covered cell under the menu bar");
     QVERIFY2(shot.width() < 400, "the window kept the start-up board's width");
     QCOMPARE(shot.pixel(30, top + 5), qRgb(192, 192, 192));

@@ -1,8 +1,6 @@
 #include "waylanddriver.h"
+#include "outside.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,45 +66,29 @@ static QList<Window> titled(const QString &title)
 
 QList<Window> waitForWindows(const QString &title, int count, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QList<Window> found = titled(title);
-        if (found.size() >= count) {
-            QTest::qWait(200);  // its first frame
-            return titled(title);
-        }
-        QTest::qWait(50);
-    }
-    return {};
+    if (!e2e::waitUntil([&] { return titled(title).size() >= count; }, timeoutMs))
+        return {};
+    QTest::qWait(200);  // its first frame
+    return titled(title);
 }
 
 bool waitForFewerWindows(const QString &title, int count, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (titled(title).size() < count)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return e2e::waitUntil([&] { return titled(title).size() < count; }, timeoutMs);
 }
 
 Window waitForSize(const QString &title, QSize size, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
     Window last;
-    while (timer.elapsed() < timeoutMs) {
-        const QList<Window> found = titled(title);
-        if (!found.isEmpty()) {
+    e2e::waitUntil(
+        [&] {
+            const QList<Window> found = titled(title);
+            if (found.isEmpty())
+                return false;
             last = found.first();
-            if (last.content.size() == size)
-                break;
-        }
-        QTest::qWait(50);
-    }
+            return last.content.size() == size;
+        },
+        timeoutMs);
     return last;
 }
 
@@ -204,12 +186,7 @@ Game::~Game()
 
 bool Game::start(const QProcessEnvironment &extra)
 {
-    const QDir source(qEnvironmentVariable("VORANDEL_SOURCE_DIR"));
-    QDir work(m_dir.path());
-    work.mkdir(QStringLiteral("Images"));
-    const QDir images(source.filePath(QStringLiteral("Images")));
-    for (const QString &name : images.entryList({"*.bmp"}, QDir::Files))
-        QFile::copy(images.filePath(name), work.filePath(QStringLiteral("Images/") + name));
+    e2e::stageTiles(m_dir.path());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
