@@ -34,10 +34,15 @@ QImage canvas(QSize size)
 
 enum class Way { Board, CellByCell };
 
-QImage paint(const MineField &field, const TileSet &tiles, double tpp, QSize size, Way way = Way::Board)
+// The board painted on a canvas of the given size, through a painter that
+// may be moved or scaled first.
+QImage paint(const MineField &field, const TileSet &tiles, double tpp, QSize size, Way way = Way::Board,
+             const QTransform &transform = QTransform())
 {
     QImage image = canvas(size);
     QPainter painter(&image);
+    if (!transform.isIdentity())
+        painter.setTransform(transform);
     if (way == Way::Board)
         PaintBoard(painter, field, tiles, tpp);
     else
@@ -528,17 +533,8 @@ void TestBoardPainter::transformedPainter()
 
     RecordingField field;
     setBoard(field, {"O.BF.", "..OO.", "BF..O"});
-    QImage board = canvas(QSize(220, 130)), cellByCell = canvas(QSize(220, 130));
-    {
-        QPainter painter(&board);
-        painter.setTransform(transform);
-        PaintBoard(painter, field, m_shipped, 15.0);
-    }
-    {
-        QPainter painter(&cellByCell);
-        painter.setTransform(transform);
-        PaintBoardCellByCell(painter, field, m_shipped, 15.0);
-    }
+    const QImage board = paint(field, m_shipped, 15.0, QSize(220, 130), Way::Board, transform);
+    const QImage cellByCell = paint(field, m_shipped, 15.0, QSize(220, 130), Way::CellByCell, transform);
     QCOMPARE(firstDifference(board, cellByCell), QString());
 }
 
