@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QtTest>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

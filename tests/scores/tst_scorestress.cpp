@@ -19,7 +19,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include <grp.h>
 #include <dirent.h>
 #include <cstring>
 #include <sys/file.h>
