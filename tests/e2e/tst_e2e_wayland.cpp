@@ -241,10 +241,17 @@ void tst_E2EWayland::bellReachesTheSoundServer()
     // no open cell, or loses, sounds none.
     int heard = 0;
     QPoint open(-1, -1);
+    // The board as the player sees it, with the pointer moved off it first:
+    // the compositor draws the pointer into its pictures, and over a cell it
+    // would hide whether that cell is covered.
+    const auto board = [this] {
+        swaymsg({QStringLiteral("seat seat0 cursor set 0 0")});
+        QTest::qWait(100);
+        return screenshot().copy(mainWindow().content);
+    };
     for (int attempt = 0; attempt < 80 && open.x() < 0; ++attempt) {
         const Window window = mainWindow();
-        const QImage before = screenshot().copy(window.content);
-        const QList<QPoint> covered = coveredCells(before, top);
+        const QList<QPoint> covered = coveredCells(board(), top);
         QVERIFY(!covered.isEmpty());
         const QPoint cell = covered.at((attempt * 37) % covered.size());
         m_pointer.click(window.content.topLeft() + QPoint(cell.x() * 20 + 10, top + cell.y() * 20 + 10), 1);
@@ -257,7 +264,7 @@ void tst_E2EWayland::bellReachesTheSoundServer()
         waited.start();
         while (!lost && opened == 0 && waited.elapsed() < 5000) {
             lost = !waitForWindows(QStringLiteral("Vorandel"), 2, 200).isEmpty();
-            opened = int(covered.size() - coveredCells(screenshot().copy(window.content), top).size());
+            opened = int(covered.size() - coveredCells(board(), top).size());
         }
         // A losing click shows one cell, its bomb, before the message: for
         // a single cell, the message gets the time a loaded machine needs.
@@ -270,8 +277,7 @@ void tst_E2EWayland::bellReachesTheSoundServer()
             // until it shows, every one of its 20 x 10 cells covered.
             QElapsedTimer waited;
             waited.start();
-            while (coveredCells(screenshot().copy(mainWindow().content), top).size() < 20 * 10
-                   && waited.elapsed() < 5000)
+            while (coveredCells(board(), top).size() < 20 * 10 && waited.elapsed() < 5000)
                 QTest::qWait(50);
             heard = server.soundsCounted(300);
             continue;
@@ -282,9 +288,7 @@ void tst_E2EWayland::bellReachesTheSoundServer()
         // The opening goes on from each cell it opens with no bomb around
         // (a blank one) and passes again the cells open around it: with two
         // blank cells opened, it has passed an open cell, and beeped.
-        swaymsg({QStringLiteral("seat seat0 cursor set 0 0")});  // the pointer off the board
-        QTest::qWait(100);
-        const int blank = blankCells(screenshot().copy(window.content), top, covered);
+        const int blank = blankCells(board(), top, covered);
         QCOMPARE(sounds, blank >= 2 ? 1 : 0);
         if (blank >= 2)
             open = cell;
