@@ -91,23 +91,13 @@ QPair<int, int> darkSpan(const QImage &shot, int top, int bottom)
     return {first, last};
 }
 
-// A black line of at least `length` pixels along row y, or column x.
-bool blackRow(const QImage &shot, int y, int length)
+// A black line of at least `length` pixels among those from `from` on, a
+// `step` at a time, to the picture's edge (a row: step (1, 0); a column: (0, 1)).
+bool blackLine(const QImage &shot, QPoint from, QPoint step, int length)
 {
     int run = 0;
-    for (int x = 0; x < shot.width(); ++x) {
-        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
-        if (run >= length)
-            return true;
-    }
-    return false;
-}
-
-bool blackColumn(const QImage &shot, int x, int length)
-{
-    int run = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
+    for (QPoint at = from; shot.rect().contains(at); at += step) {
+        run = shot.pixel(at) == qRgb(0, 0, 0) ? run + 1 : 0;
         if (run >= length)
             return true;
     }
@@ -475,10 +465,10 @@ void tst_E2EWindow::largeBoardScrollsToItsLastCell()
     // The bottom-right corner of the board in view: the last black bottom
     // edge running across the view, the last black right edge running down.
     int bottom = shot.height() - 1;
-    while (bottom > top && !blackRow(shot, bottom, 200))
+    while (bottom > top && !blackLine(shot, QPoint(0, bottom), QPoint(1, 0), 200))
         --bottom;
     int right = shot.width() - 1;
-    while (right > 0 && !blackColumn(shot, right, 200))
+    while (right > 0 && !blackLine(shot, QPoint(right, 0), QPoint(0, 1), 200))
         --right;
     const QPoint cell(right - 19, bottom - 19);  // the top-left pixel of cell (99, 99)
     QVERIFY2(bottom > top + 400 && right > 400, "the board's corner is not in view");
