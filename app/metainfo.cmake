@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the AppStream file from its template:
 #   cmake -DTEMPLATE=... -DOUTPUT=... [-DVORANDEL_SCREENSHOT_URL=https://...] -P metainfo.cmake
 # AppStream names screenshots by web address only, so the screenshot entry is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The board drawn in fewer calls than cell by cell, to the same pixels.

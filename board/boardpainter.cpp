@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "boardpainter.h"
 
 #include "board/batchedpainter.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds the project into build/ (or $VORANDEL_BUILD_DIR).
 # Extra arguments go to the configure step.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures the game reads from Images/: the number tiles
 // img_0.bmp ... img_8.bmp, the bomb tile img_bomb.bmp, the icon icon.bmp
 // (all 20 x 20, 24-bit), and the desktop's icons in the layout of the icon

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package vorandel_<version>_<arch>.deb with debhelper, from a
 # copy of the source tree (the files git knows, or the whole tree outside a
 # git checkout), so the checkout stays as it is.

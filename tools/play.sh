@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game and starts it. The game reads its
 # tiles from Images/ and keeps its scores in Vorandel.mdb, both in its working
 # directory: that is the per-user data folder, outside the source tree. As the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes app/screenshot.png, the picture of a game in progress that the package
 # ships: builds the game, starts it under a private X server in a scratch
 # folder holding the tiles, opens a few cells and takes the window's picture.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Removes what `cmake --install` put in place, as listed in the build tree's
 # install_manifest.txt. The players' scores, in their own data folders, stay.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-in for the system-information tool in the About box tests.
 #include <cstdio>
 #include <cstdlib>

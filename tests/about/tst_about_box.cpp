@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its texts, layout, separator, icon, keys and life cycle.
 
 #include "about/frmabout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading values from the machine settings store through frmAbout::GetKeyValue.
 
 #include "about/frmabout.h"

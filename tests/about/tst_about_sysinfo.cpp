@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and starting the system-information tool from the About box.
 
 #include "about/frmabout.h"

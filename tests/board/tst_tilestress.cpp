@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tile files of every odd kind: each one is either drawn as it is or reported
 // and replaced, never a crash; and a main window started among such files
 // paints a whole board with opened and marked cells.

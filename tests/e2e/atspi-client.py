@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the running game over AT-SPI, as a screen reader does, and plays one
 click with the X pointer (xdotool): the status line must then read the score
 of the cells the board's table shows open, announced over the bus, and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a screen reader sees it: under the X server of run-under-xvfb.sh,
 # a private session bus with the accessibility bus on it, the built game in a
 # fresh folder with its tiles, and a client that reads it over AT-SPI alone

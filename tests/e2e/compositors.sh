@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # What the scripts that run a command under a private Wayland compositor
 # share (run-under-sway.sh, run-under-weston.sh, nested-weston.sh); sourced,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix, starts the installed launcher
 # from an unrelated folder under the X server of run-under-xvfb.sh, and checks
 # that the game finds its tiles and keeps its score file in the user's data

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with a weston of its own, in a window of the compositor it
 # runs under (run-under-sway.sh): weston's seat is that compositor's, so the
 # keys typed there with wtype reach weston's focused window, which a weston

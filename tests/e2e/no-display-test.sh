@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the game with no display at all: it must say so in French and end
 # with status 1, not abort with a core dump.
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under a private headless Wayland compositor (sway with the
 # headless backend, one 1280 x 1024 output, every window floating as on most
 # desktops), each run in a runtime folder of its own; as root, the

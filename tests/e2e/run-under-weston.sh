@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under a private headless weston (one 1280 x 1024 output, no
 # panel, no decorations of its own: the toolkit draws the title bars), with
 # the compositor's debug interface on, through which the tests read the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under a private X server of 1280 x 1024: starts Xvfb on a
 # free display, exports DISPLAY, runs the command and stops the server again.
 #   run-under-xvfb.sh [--openbox] COMMAND...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Gives the compositor's seat a pointer for as long as it runs: creates one
  * virtual pointer device, says "ready" on its output, and waits for the end
  * of its input. The clicks themselves go through the compositor's seat

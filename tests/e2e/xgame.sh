@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell helpers that play the game through its windows with xdotool, for the
 # scripts that start it under run-under-xvfb.sh. Source this file.
 

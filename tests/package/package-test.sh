@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with tools/package.sh and checks it: its files,
 # dependencies and metadata, lintian's report; then installs it, starts the
 # installed launcher from an unrelated folder under the X server of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appends rows to the score file of a directory from a process of its own:
 //   score_appender DIRECTORY TAG COUNT
 // appends COUNT rows with Nom = TAG, Prenom = 0 .. COUNT-1, Score = the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of the game for the stress tests, in one of three modes:
 //
 //   score_writer DIRECTORY TAG loop

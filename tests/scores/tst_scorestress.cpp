@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score file under stress: many copies of the game writing at once, a
 // writer killed at any moment, files that are not ours, and names made of
 // everything a player could type.

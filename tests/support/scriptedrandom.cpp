@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scriptedrandom.h"
 
 ScriptedRandom::ScriptedRandom(Single fallback) : m_fallback(fallback) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Working-directory fixtures: the game reads its tiles and keeps its scores in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/boardaccessible.h"
 #include "window/boardarea.h"
 #include "window/boardpane.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vorandel_bench [SOURCE_DIR [FIGURE...]]
 //
 // Measures how the game answers at its largest sizes, each figure against a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks if needed and runs them headless:
 #   tools/bench/run.sh [FIGURE...]
 # Each figure prints its two measured medians, their ratio and the target;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest start-up to compare the game's with: one empty main window of
 // the given size (vorandel_bench_startup_empty WIDTH HEIGHT), shown, and exit
 // at its first paint.

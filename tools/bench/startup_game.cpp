@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's start-up up to the first paint of its board, then exit.
 // Runs what the program's main does, in the same order: application, French
 // locale and toolkit translation, main window (whose construction lays out
