@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scorestore.h"
+#include "scoreserver.h"
+#include "serversetting.h"
 
 #include <version.h>
 
@@ -9,13 +11,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-
-// Why a statement failed: the engine's error, or a reason of our own.
-struct ScoreStore::Failure
-{
-    QSqlError error;
-    QString reason;
-};
 
 namespace {
 
@@ -41,8 +36,18 @@ const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FRO
 // mark says that more follows, also when a null character ended the start.
 // A score stored as a text is bounded the same way, without the mark: it
 // shows as the number it starts with, as a whole one would.
-QString boundedPageStatement(int characters)
+QString boundedPageStatement(int characters, bool server)
 {
+    if (server) {
+        // The server's texts are texts, whose length counts characters; its
+        // score is a number.
+        const QString bounded = QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) || chr(8230) ELSE %1 END");
+        const auto column = [&](QLatin1StringView name) { return bounded.arg(name).arg(characters); };
+        return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom")) + QStringLiteral(", ")
+               + column(QLatin1StringView("Prenom")) + QStringLiteral(", Score, ")
+               + column(QLatin1StringView("Niveau"))
+               + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+    }
     const QString bounded = QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 "
                                            "THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END");
     const auto column = [&](QLatin1StringView name, bool marked) {
@@ -327,9 +332,10 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
     return readToTheEnd(query, failure);
 }
 
-// Inserts one row of ours: the names as UTF-8 bytes (see InsertStatement),
-// the score and the level.
-bool insertRow(QSqlDatabase &db, const QByteArray &nom, const QByteArray &prenom, int score, const QString &niveau,
+// Inserts one row of ours: the names (as UTF-8 bytes for the file, see
+// InsertStatement; as texts for the server, which would take bytes for
+// binary data), the score and the level.
+bool insertRow(QSqlDatabase &db, const QVariant &nom, const QVariant &prenom, int score, const QString &niveau,
                Failure &failure)
 {
     QSqlQuery query(db);
@@ -344,11 +350,23 @@ bool insertRow(QSqlDatabase &db, const QByteArray &nom, const QByteArray &prenom
 
 } // namespace
 
-ScoreStore::ScoreStore() = default;
+ScoreStore::ScoreStore() : ScoreStore(ServerSetting::configured())
+{
+}
 
 ScoreStore::ScoreStore(const QDir &directory) : m_file(directory)
 {
 }
+
+ScoreStore::ScoreStore(const ServerSetting &setting)
+{
+    if (setting.isSet())
+        m_server = std::make_shared<const ScoreServer>(setting);
+}
+
+ScoreStore::~ScoreStore() = default;
+ScoreStore::ScoreStore(const ScoreStore &) = default;
+ScoreStore &ScoreStore::operator=(const ScoreStore &) = default;
 
 void ScoreStore::succeed()
 {
@@ -359,6 +377,27 @@ void ScoreStore::succeed()
 
 void ScoreStore::fail(Operation op, const QString &reason, const QString &details)
 {
+    m_details = details;
+    if (m_server) {
+        // A setting that cannot be used is not named: it may hold a password.
+        const QString name = m_server->setting().problem().isEmpty()
+                                 ? QStringLiteral(" « %1 »").arg(m_server->setting().displayName())
+                                 : QStringLiteral(" de scores");
+        QString what;
+        switch (op) {
+        case Operation::Append:
+            what = QStringLiteral("Le score n'a pas pu être enregistré sur le serveur%1");
+            break;
+        case Operation::List:
+            what = QStringLiteral("Les scores n'ont pas pu être lus sur le serveur%1");
+            break;
+        case Operation::Clear:
+            what = QStringLiteral("Les scores n'ont pas pu être effacés sur le serveur%1");
+            break;
+        }
+        m_error = what.arg(name) + QStringLiteral(" : ") + reason + QLatin1Char('.');
+        return;
+    }
     const QString file = m_file.displayPath();
     QString what;
     switch (op) {
@@ -416,6 +455,14 @@ bool ScoreStore::prepareFile(Operation op)
 // durable.
 bool ScoreStore::write(Operation op, const Body &body)
 {
+    if (m_server) {
+        succeed();
+        ScoreFile::Problem problem;
+        if (m_server->run(op, body, problem))
+            return true;
+        fail(op, problem.reason, problem.details);
+        return false;
+    }
     if (!prepareFile(op))
         return false;
     // Stale files of a creation cut short go with the next change.
@@ -455,12 +502,15 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
 {
     // A null byte array would be bound as NULL; the names are stored as
     // texts, empty ones included.
-    const auto utf8 = [](const QString &text) {
+    const bool server = onServer();
+    const auto bound = [server](const QString &text) {
+        if (server)
+            return QVariant(text.isNull() ? QStringLiteral("") : text);
         const QByteArray bytes = text.toUtf8();
-        return bytes.isNull() ? QByteArray("") : bytes;
+        return QVariant(bytes.isNull() ? QByteArray("") : bytes);
     };
-    const QByteArray nom = utf8(FamilyName);
-    const QByteArray prenom = utf8(FirstName);
+    const QVariant nom = bound(FamilyName);
+    const QVariant prenom = bound(FirstName);
     const QString niveau = QString::number(BoardWidth) + QLatin1Char('*') + QString::number(BoardHeight);
     return write(Operation::Append, [&](QSqlDatabase &db, Failure &failure) {
         return insertRow(db, nom, prenom, static_cast<int>(GameScore), niveau, failure);
@@ -469,6 +519,13 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
 
 bool ScoreStore::ClearScores()
 {
+    if (onServer()) {
+        // The server's table has been checked to take any row of ours.
+        return write(Operation::Clear, [](QSqlDatabase &db, Failure &failure) {
+            QSqlQuery query(db);
+            return execute(query, ClearStatement, failure);
+        });
+    }
     return write(Operation::Clear, [](QSqlDatabase &db, Failure &failure) {
         // A table whose constraints refuse our rows (a check, a strict type)
         // is not ours, and is not emptied either: inside the transaction that
@@ -496,6 +553,14 @@ bool ScoreStore::ClearScores()
 // Runs a reading statement through body, on a connection of its own.
 bool ScoreStore::read(const Body &body)
 {
+    if (m_server) {
+        succeed();
+        ScoreFile::Problem problem;
+        if (m_server->run(Operation::List, body, problem))
+            return true;
+        fail(Operation::List, problem.reason, problem.details);
+        return false;
+    }
     if (!prepareFile(Operation::List))
         return false;
     const auto checked = [&](QSqlDatabase &db, Failure &f) { return checkTable(db, f) && body(db, f); };
@@ -540,7 +605,7 @@ QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!prepare(query, m_textBound > 0 ? boundedPageStatement(m_textBound) : QString(PageStatement), failure))
+        if (!prepare(query, m_textBound > 0 ? boundedPageStatement(m_textBound, onServer()) : QString(PageStatement), failure))
             return false;
         query.addBindValue(limit);
         query.addBindValue(offset);
