@@ -94,6 +94,9 @@ QString reasonFor(const QSqlError &error, Operation op)
         return QStringLiteral("il n'accepte que des lectures (c'est un serveur de secours)");
     if (code.startsWith(QLatin1StringView("53")))
         return QStringLiteral("il manque de ressources (disque plein ou mémoire insuffisante)");
+    // Texts on the server are UTF-8 without null characters.
+    if (code == QLatin1StringView("22021") || code == QLatin1StringView("22P05"))
+        return QStringLiteral("un nom contient un caractère que le serveur ne peut pas enregistrer (un caractère nul)");
     // A row of ours that the table refuses, a column it lacks or has of
     // another type: the table is not ours.
     if (code.startsWith(QLatin1StringView("22")) || code.startsWith(QLatin1StringView("23"))

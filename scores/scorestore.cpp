@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -22,44 +23,70 @@ using Operation = ScoreStore::Operation;
 // and would drop that character or swap the bytes of the whole name.
 const QLatin1StringView InsertStatement("INSERT INTO Scores (Nom,Prenom,Score,Niveau) "
                                         "VALUES (CAST(? AS TEXT),CAST(? AS TEXT),?,?);");
-const QLatin1StringView ListStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores ORDER BY Score DESC;");
 const QLatin1StringView ClearStatement("DELETE FROM Scores;");
+
+// The texts as a row gives them: the file's as they are; the server's as
+// their UTF-8 bytes, which the store decodes itself, since Qt's driver
+// decodes them dropping a U+FEFF at the start of a name.
+QString textColumn(const QString &expression, bool server)
+{
+    return server ? QStringLiteral("convert_to(%1, 'UTF8')").arg(expression) : expression;
+}
+
+// The columns of a listing, each text given by bounded (the text itself, or
+// a bounded form of it).
+QString rowColumns(bool server, const std::function<QString(QLatin1StringView, bool)> &bounded)
+{
+    return QStringLiteral("SELECT Id, ") + textColumn(bounded(QLatin1StringView("Nom"), true), server)
+           + QStringLiteral(", ") + textColumn(bounded(QLatin1StringView("Prenom"), true), server)
+           + QStringLiteral(", ") + bounded(QLatin1StringView("Score"), false) + QStringLiteral(", ")
+           + textColumn(bounded(QLatin1StringView("Niveau"), true), server) + QStringLiteral(" FROM Scores ");
+}
+
+QString whole(QLatin1StringView column, bool)
+{
+    return QString(column);
+}
+
+QString listStatement(bool server)
+{
+    return rowColumns(server, whole) + QStringLiteral("ORDER BY Score DESC;");
+}
+
 // The listing a page at a time, for the viewer: the same order, with equal
 // scores newest first so that pages never overlap. Both keys follow the index
 // on Score (whose entries are ordered by Score, then Id), so a page costs
 // no sort of the table.
-const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores "
-                                      "ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
-// The same page with each text bounded to about `characters` characters. A
-// text is cut only when its bytes could make more than `characters`
-// characters (four bytes at most each); the cut counts characters, and its
-// mark says that more follows, also when a null character ended the start.
-// A score stored as a text is bounded the same way, without the mark: it
-// shows as the number it starts with, as a whole one would.
+QString pageStatement(bool server)
+{
+    return rowColumns(server, whole) + QStringLiteral("ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+}
+
+// The same page with each text bounded to about `characters` characters. In
+// the file a text is cut only when its bytes could make more than
+// `characters` characters (four bytes at most each); the cut counts
+// characters, and its mark says that more follows, also when a null
+// character ended the start. A score stored as a text is bounded the same
+// way, without the mark: it shows as the number it starts with, as a whole
+// one would. The server's texts are texts, whose length counts characters,
+// and its score is a number.
 QString boundedPageStatement(int characters, bool server)
 {
-    if (server) {
-        // The server's texts are texts, whose length counts characters; its
-        // score is a number.
-        const QString bounded = QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) || chr(8230) ELSE %1 END");
-        const auto column = [&](QLatin1StringView name) { return bounded.arg(name).arg(characters); };
-        return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom")) + QStringLiteral(", ")
-               + column(QLatin1StringView("Prenom")) + QStringLiteral(", Score, ")
-               + column(QLatin1StringView("Niveau"))
-               + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
-    }
-    const QString bounded = QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 "
-                                           "THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END");
-    const auto column = [&](QLatin1StringView name, bool marked) {
-        return bounded.arg(name)
+    const auto bounded = [&](QLatin1StringView name, bool text) {
+        if (server) {
+            if (!text)
+                return QString(name);
+            return QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) || chr(8230) ELSE %1 END")
+                .arg(name)
+                .arg(characters);
+        }
+        return QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END")
+            .arg(name)
             .arg(qint64(characters) * 4)
             .arg(characters)
-            .arg(marked ? QStringLiteral(" || char(8230)") : QString());
+            .arg(text ? QStringLiteral(" || char(8230)") : QString());
     };
-    return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom"), true) + QStringLiteral(", ")
-           + column(QLatin1StringView("Prenom"), true) + QStringLiteral(", ") + column(QLatin1StringView("Score"), false)
-           + QStringLiteral(", ") + column(QLatin1StringView("Niveau"), true)
-           + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+    return rowColumns(server, bounded) + QStringLiteral("ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
 }
 const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");
 // What the schema says of Scores: the table itself and whatever hangs on it
@@ -318,6 +345,16 @@ bool checkTable(QSqlDatabase &db, Failure &failure)
     return fits;
 }
 
+// A text of a row: as the file gives it, or decoded from the server's
+// bytes with a U+FEFF at the start kept as the character it is.
+QString textOf(const QVariant &value)
+{
+    if (value.metaType().id() != QMetaType::QByteArray)
+        return value.toString();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(value.toByteArray());
+}
+
 // Reads the rows that query gives into rows; a row that cannot be read ends
 // the listing with an error.
 bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
@@ -326,8 +363,8 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
     if (!execute(query, failure))
         return false;
     while (query.next()) {
-        rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                     query.value(3).toLongLong(), query.value(4).toString()});
+        rows.append({query.value(0).toLongLong(), textOf(query.value(1)), textOf(query.value(2)),
+                     query.value(3).toLongLong(), textOf(query.value(4))});
     }
     return readToTheEnd(query, failure);
 }
@@ -503,6 +540,15 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
     // A null byte array would be bound as NULL; the names are stored as
     // texts, empty ones included.
     const bool server = onServer();
+    if (server && (FamilyName.contains(QChar(0)) || FirstName.contains(QChar(0)))) {
+        // The server's texts cannot hold it: the score is refused before
+        // anything is sent.
+        succeed();
+        fail(Operation::Append,
+             QStringLiteral("un nom contient un caractère que le serveur ne peut pas enregistrer (un caractère nul)"),
+             {});
+        return false;
+    }
     const auto bound = [server](const QString &text) {
         if (server)
             return QVariant(text.isNull() ? QStringLiteral("") : text);
@@ -590,7 +636,7 @@ QList<ScoreRow> ScoreStore::ListScores(bool *ok)
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        return prepare(query, ListStatement, failure) && readRows(query, rows, failure);
+        return prepare(query, listStatement(onServer()), failure) && readRows(query, rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -605,7 +651,7 @@ QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!prepare(query, m_textBound > 0 ? boundedPageStatement(m_textBound, onServer()) : QString(PageStatement), failure))
+        if (!prepare(query, m_textBound > 0 ? boundedPageStatement(m_textBound, onServer()) : pageStatement(onServer()), failure))
             return false;
         query.addBindValue(limit);
         query.addBindValue(offset);

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "scorefixture.h"
+#include "enginefixture.h"
 
-#include "support/pgserver.h"
 #include "support/scripted.h"
-#include "scores/scoreserver.h"
 #include "scores/scorestore.h"
-#include "scores/serversetting.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -49,60 +46,15 @@ const char *nameOf(Op op)
     return "";
 }
 
-// Where the store keeps the scores: the file of the working directory, or
-// the test's own PostgreSQL server.
-enum class Engine { File, Server };
-
-const char *nameOf(Engine engine)
-{
-    return engine == Engine::File ? "file" : "server";
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
-Q_DECLARE_METATYPE(Engine)
 
 class TestScoreStore : public QObject
 {
     Q_OBJECT
 
-    PgServer m_server;
-    bool m_serverUp = false;
-    QString m_serverProblem;
-
-    // The store of engine, on a table without rows (the server's dropped).
-    ScoreStore storeOf(Engine engine)
-    {
-        if (engine == Engine::File)
-            return ScoreStore();
-        ScoreServer::disconnect();
-        m_server.psql(QStringLiteral("DROP TABLE IF EXISTS Scores"));
-        return ScoreStore(ServerSetting::fromText(m_server.conninfo()));
-    }
-    // The rows of engine's table in the order of their Id (Id, Nom, Prenom,
-    // Score, Niveau), read without the store, and then the engine's names
-    // of the types of Nom, Prenom, Score and Niveau.
-    QList<QVariantList> rowsOf(Engine engine, const WorkDir &work, bool withTypes = false)
-    {
-        const QString types = withTypes ? (engine == Engine::File
-                                               ? QStringLiteral(", typeof(Nom), typeof(Prenom), typeof(Score), typeof(Niveau)")
-                                               : QStringLiteral(", pg_typeof(Nom)::text, pg_typeof(Prenom)::text, "
-                                                                "pg_typeof(Score)::text, pg_typeof(Niveau)::text"))
-                                        : QString();
-        const QString sql = QStringLiteral("SELECT Id, Nom, Prenom, Score, Niveau%1 FROM Scores ORDER BY Id").arg(types);
-        if (engine == Engine::File) {
-            Db db(work.file());
-            return db.rows(sql);
-        }
-        return m_server.rows(sql);
-    }
-    // Adds an engine column to the test's table: each row as given, for
-    // the file and for the server.
-    static void addEngineColumn() { QTest::addColumn<Engine>("engine"); }
-#define SKIP_WITHOUT_SERVER(engine)                                                                                    \
-    if ((engine) == Engine::Server && !m_serverUp)                                                                     \
-    QFAIL(qPrintable(QStringLiteral("the test's PostgreSQL server did not start: ") + m_serverProblem))
+    Engines m_engines;
 
 private slots:
     void initTestCase();
@@ -127,18 +79,17 @@ private slots:
 
 void TestScoreStore::initTestCase()
 {
-    m_serverUp = m_server.start(false, &m_serverProblem);
+    m_engines.start();
 }
 
 void TestScoreStore::cleanupTestCase()
 {
-    ScoreServer::disconnect();
-    m_server.stop();
+    m_engines.stop();
 }
 
 void TestScoreStore::appendStoresWhatWasTyped_data()
 {
-    addEngineColumn();
+    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("prenom");
     QTest::addColumn<int>("score");
@@ -165,7 +116,7 @@ void TestScoreStore::appendStoresWhatWasTyped_data()
 void TestScoreStore::appendStoresWhatWasTyped()
 {
     QFETCH(Engine, engine);
-    SKIP_WITHOUT_SERVER(engine);
+    REQUIRE_ENGINE(m_engines, engine);
     QFETCH(QString, nom);
     QFETCH(QString, prenom);
     QFETCH(int, score);
@@ -174,7 +125,7 @@ void TestScoreStore::appendStoresWhatWasTyped()
     QFETCH(QString, niveau);
 
     WorkDir work;
-    ScoreStore store = storeOf(engine);
+    ScoreStore store = m_engines.storeOf(engine);
     if (engine == Engine::File)
         QCOMPARE(store.filePath(), work.file());
     QVERIFY2(store.AppendScore(QStringLiteral("Témoin"), QStringLiteral("Avant"), 1, 20, 10),
@@ -184,7 +135,7 @@ void TestScoreStore::appendStoresWhatWasTyped()
              qPrintable(store.errorMessage()));
     QVERIFY(store.errorMessage().isEmpty());
 
-    const QList<QVariantList> rows = rowsOf(engine, work, true);
+    const QList<QVariantList> rows = m_engines.rowsOf(engine, work, true);
     QCOMPARE(rows.size(), 2);  // the row before is still there
     QCOMPARE(rows[0][1].toString(), QStringLiteral("Témoin"));
     const QVariantList &row = rows[1];
@@ -214,17 +165,15 @@ void TestScoreStore::appendStoresWhatWasTyped()
 
 void TestScoreStore::listsBestScoreFirst_data()
 {
-    addEngineColumn();
-    QTest::newRow("file") << Engine::File;
-    QTest::newRow("server") << Engine::Server;
+    Engines::addRows();
 }
 
 void TestScoreStore::listsBestScoreFirst()
 {
     QFETCH(Engine, engine);
-    SKIP_WITHOUT_SERVER(engine);
+    REQUIRE_ENGINE(m_engines, engine);
     WorkDir work;
-    ScoreStore store = storeOf(engine);
+    ScoreStore store = m_engines.storeOf(engine);
     bool ok = false;
     QVERIFY(store.ListScores(&ok).isEmpty());
     QVERIFY(ok);
@@ -252,9 +201,9 @@ void TestScoreStore::clearEmptiesAndIdsGoOn_data()
 void TestScoreStore::clearEmptiesAndIdsGoOn()
 {
     QFETCH(Engine, engine);
-    SKIP_WITHOUT_SERVER(engine);
+    REQUIRE_ENGINE(m_engines, engine);
     WorkDir work;
-    ScoreStore store = storeOf(engine);
+    ScoreStore store = m_engines.storeOf(engine);
     QVERIFY(store.ClearScores());  // on an empty table
     for (int i = 1; i <= 3; ++i)
         QVERIFY(store.AppendScore(QStringLiteral("A"), QStringLiteral("B"), static_cast<Integer>(i), 20, 10));
@@ -262,7 +211,7 @@ void TestScoreStore::clearEmptiesAndIdsGoOn()
     bool ok = false;
     QVERIFY(store.ListScores(&ok).isEmpty());
     QVERIFY(ok);
-    QVERIFY(rowsOf(engine, work).isEmpty());
+    QVERIFY(m_engines.rowsOf(engine, work).isEmpty());
     QVERIFY(store.ClearScores());
 
     QVERIFY(store.AppendScore(QStringLiteral("C"), QStringLiteral("D"), 9, 20, 10));
@@ -457,12 +406,12 @@ void TestScoreStore::twoProcessesAppendingLoseNothing_data()
 void TestScoreStore::twoProcessesAppendingLoseNothing()
 {
     QFETCH(Engine, engine);
-    SKIP_WITHOUT_SERVER(engine);
+    REQUIRE_ENGINE(m_engines, engine);
     WorkDir work;  // no file yet: both processes find it missing at the same time
-    storeOf(engine);
+    m_engines.storeOf(engine);
     GameSettings settings;
     if (engine == Engine::Server)
-        settings.setServer(m_server.conninfo());
+        settings.setServer(m_engines.server().conninfo());
     const int perProcess = 150;
     QProcess first, second;
     // With the server the processes take the store of the settings.
@@ -479,7 +428,7 @@ void TestScoreStore::twoProcessesAppendingLoseNothing()
     QVERIFY2(second.exitCode() == 0, second.readAllStandardOutput().constData());
 
     QCOMPARE(work.entries(), engine == Engine::File ? QStringList{QStringLiteral("Vorandel.mdb")} : QStringList{});
-    const QList<QVariantList> rows = rowsOf(engine, work);
+    const QList<QVariantList> rows = m_engines.rowsOf(engine, work);
     QCOMPARE(rows.size(), 2 * perProcess);
     QSet<qint64> ids;
     QMap<QString, QSet<QString>> byTag;
