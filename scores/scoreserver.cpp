@@ -3,6 +3,8 @@
 
 #include <QAtomicInteger>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -127,10 +129,15 @@ bool execute(QSqlQuery &query, const QString &statement, Failure &failure)
 // leave out. A row of ours then always goes in.
 TableState checkTable(QSqlDatabase &db, Failure &failure)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!execute(query, TableShape, failure))
+    QSqlQuery *prepared = ScoreServer::prepared(db, TableShape, failure.error);
+    if (!prepared)
         return TableState::Unknown;
+    QSqlQuery &query = *prepared;
+    const auto done = qScopeGuard([&query] { query.finish(); });
+    if (!query.exec()) {
+        failure.error = query.lastError();
+        return TableState::Unknown;
+    }
     bool any = false;
     bool fits = true;
     QStringList found;
@@ -197,48 +204,49 @@ bool createTable(QSqlDatabase &db, Failure &failure)
     return true;
 }
 
-// This thread's connection: its options, and its name among Qt's
-// connections (empty: none).
-struct Connection
-{
-    QString options;
-    QString name;
-};
-thread_local Connection t_connection;
+// This thread's connections, by their options: the name of each among Qt's
+// connections. A program uses one server; a test or a benchmark that
+// switches between several keeps one connection to each.
+thread_local QHash<QString, QString> t_connections;
+// The statements prepared on each of them, by connection name and text.
+thread_local QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> t_prepared;
 
-void dropConnection()
+void dropConnection(const QString &options)
 {
-    if (t_connection.name.isEmpty())
+    const QString name = t_connections.take(options);
+    if (name.isEmpty())
         return;
+    t_prepared.remove(name);
     {
-        QSqlDatabase db = QSqlDatabase::database(t_connection.name, false);
+        QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();
     }
-    QSqlDatabase::removeDatabase(t_connection.name);
-    t_connection = {};
+    QSqlDatabase::removeDatabase(name);
 }
 
-// Opens this thread's connection to the server unless it is open already;
-// reused says which. False with problem filled when it could not.
-bool connect(const ServerSetting &setting, bool &reused, ScoreFile::Problem &problem)
+// The name of this thread's connection to the server of setting, opened
+// unless it is open already; reused says which. Empty, with problem
+// filled, when it could not be opened.
+QString connect(const ServerSetting &setting, bool &reused, ScoreFile::Problem &problem)
 {
     reused = false;
-    if (!t_connection.name.isEmpty() && t_connection.options == setting.connectOptions()
-        && QSqlDatabase::database(t_connection.name, false).isOpen()) {
+    const QString options = setting.connectOptions();
+    const QString open = t_connections.value(options);
+    if (!open.isEmpty() && QSqlDatabase::database(open, false).isOpen()) {
         reused = true;
-        return true;
+        return open;
     }
-    dropConnection();
+    dropConnection(options);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         problem = {QStringLiteral("le pilote PostgreSQL de Qt n'est pas installé (paquet libqt6sql6-psql)"), {}};
-        return false;
+        return {};
     }
     static QAtomicInteger<quint64> serial;
     const QString name = QStringLiteral("vorandel-server-%1").arg(serial.fetchAndAddRelaxed(1));
     bool opened = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setConnectOptions(setting.connectOptions());
+        db.setConnectOptions(options);
         QElapsedTimer timer;
         timer.start();
         opened = db.open();
@@ -254,10 +262,10 @@ bool connect(const ServerSetting &setting, bool &reused, ScoreFile::Problem &pro
     }
     if (!opened) {
         QSqlDatabase::removeDatabase(name);
-        return false;
+        return {};
     }
-    t_connection = {setting.connectOptions(), name};
-    return true;
+    t_connections.insert(options, name);
+    return name;
 }
 
 } // namespace
@@ -266,9 +274,26 @@ ScoreServer::ScoreServer(ServerSetting setting) : m_setting(std::move(setting))
 {
 }
 
+QSqlQuery *ScoreServer::prepared(const QSqlDatabase &db, const QString &statement, QSqlError &error)
+{
+    auto &statements = t_prepared[db.connectionName()];
+    if (const auto found = statements.constFind(statement); found != statements.constEnd())
+        return found->get();
+    auto query = std::make_shared<QSqlQuery>(db);
+    query->setForwardOnly(true);
+    if (!query->prepare(statement)) {
+        error = query->lastError();
+        return nullptr;
+    }
+    statements.insert(statement, query);
+    return query.get();
+}
+
 void ScoreServer::disconnect()
 {
-    dropConnection();
+    const QStringList open = t_connections.keys();
+    for (const QString &options : open)
+        dropConnection(options);
 }
 
 bool ScoreServer::run(Operation op, const Body &body, ScoreFile::Problem &problem) const
@@ -279,13 +304,14 @@ bool ScoreServer::run(Operation op, const Body &body, ScoreFile::Problem &proble
     }
     for (int attempt = 0;; ++attempt) {
         bool reused = false;
-        if (!connect(m_setting, reused, problem))
+        const QString name = connect(m_setting, reused, problem);
+        if (name.isEmpty())
             return false;
         bool ok = false;
         bool again = false;
         Failure failure;
         {
-            QSqlDatabase db = QSqlDatabase::database(t_connection.name, false);
+            QSqlDatabase db = QSqlDatabase::database(name, false);
             TableState state = checkTable(db, failure);
             // The first statement only reads: on a connection that the
             // server dropped since the last operation it runs again, once,
@@ -302,7 +328,7 @@ bool ScoreServer::run(Operation op, const Body &body, ScoreFile::Problem &proble
         // Whatever state a failure left the session in (a transaction
         // aborted, a connection half gone), the next operation starts on a
         // fresh one.
-        dropConnection();
+        dropConnection(m_setting.connectOptions());
         if (again)
             continue;
         problem = problemOf(failure, op);

@@ -6,6 +6,7 @@
 #include "scores/serversetting.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -13,7 +14,8 @@
 // connection, the table's check and its creation, and what the server's
 // errors mean for the player.
 //
-// The connection is kept open between operations, one for each thread, so
+// The connection is kept open between operations, one for each thread and
+// server, so
 // that an operation costs its statements and not a new session on the
 // server. When the server has gone away meanwhile (stopped, restarted), the
 // first statement of the next operation fails; that statement only reads,
@@ -38,8 +40,14 @@ public:
     // failure, problem gives the French reason and the server's words.
     bool run(ScoreStore::Operation op, const Body &body, ScoreFile::Problem &problem) const;
 
-    // Closes this thread's connection, if any.
+    // Closes this thread's connections, if any.
     static void disconnect();
+
+    // The query for statement on db, one of this thread's connections to a
+    // server, prepared on its first use and kept with the connection: an
+    // operation then costs the server no PREPARE and DEALLOCATE of its
+    // own. Null, with error set, when the server refuses to prepare it.
+    static QSqlQuery *prepared(const QSqlDatabase &db, const QString &statement, QSqlError &error);
 
 private:
     ServerSetting m_setting;

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -242,14 +243,6 @@ bool execute(QSqlQuery &query, const QString &statement, Failure &failure)
     return false;
 }
 
-bool prepare(QSqlQuery &query, const QString &statement, Failure &failure)
-{
-    if (query.prepare(statement))
-        return true;
-    failure.error = query.lastError();
-    return false;
-}
-
 // After the rows of query have been stepped through: whether they all came,
 // rather than a row that could not be read ending them early.
 bool readToTheEnd(const QSqlQuery &query, Failure &failure)
@@ -369,19 +362,56 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
     return readToTheEnd(query, failure);
 }
 
+// A prepared statement for one operation: on the file, a query of its own
+// prepared afresh; on the server, the one kept with the connection
+// (ScoreServer::prepared). Values are bound by position, which a kept query
+// takes anew at every use.
+class Statement
+{
+public:
+    Statement(QSqlDatabase &db, const QString &text, Failure &failure)
+    {
+        if (db.driverName() == QLatin1StringView("QPSQL")) {
+            m_query = ScoreServer::prepared(db, text, failure.error);
+            return;
+        }
+        m_own.emplace(db);
+        m_own->setForwardOnly(true);
+        if (m_own->prepare(text))
+            m_query = &*m_own;
+        else
+            failure.error = m_own->lastError();
+    }
+    ~Statement()
+    {
+        if (m_query)
+            m_query->finish();
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool prepared() const { return m_query != nullptr; }
+    QSqlQuery &query() { return *m_query; }
+
+private:
+    std::optional<QSqlQuery> m_own;
+    QSqlQuery *m_query = nullptr;
+};
+
 // Inserts one row of ours: the names (as UTF-8 bytes for the file, see
 // InsertStatement; as texts for the server, which would take bytes for
 // binary data), the score and the level.
 bool insertRow(QSqlDatabase &db, const QVariant &nom, const QVariant &prenom, int score, const QString &niveau,
                Failure &failure)
 {
-    QSqlQuery query(db);
-    if (!prepare(query, InsertStatement, failure))
+    Statement insert(db, InsertStatement, failure);
+    if (!insert.prepared())
         return false;
-    query.addBindValue(nom);
-    query.addBindValue(prenom);
-    query.addBindValue(score);
-    query.addBindValue(niveau);
+    QSqlQuery &query = insert.query();
+    query.bindValue(0, nom);
+    query.bindValue(1, prenom);
+    query.bindValue(2, score);
+    query.bindValue(3, niveau);
     return execute(query, failure);
 }
 
@@ -634,9 +664,8 @@ QList<ScoreRow> ScoreStore::ListScores(bool *ok)
 {
     QList<ScoreRow> rows;
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        return prepare(query, listStatement(onServer()), failure) && readRows(query, rows, failure);
+        Statement list(db, listStatement(onServer()), failure);
+        return list.prepared() && readRows(list.query(), rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -649,13 +678,13 @@ QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
 {
     QList<ScoreRow> rows;
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!prepare(query, m_textBound > 0 ? boundedPageStatement(m_textBound, onServer()) : pageStatement(onServer()), failure))
+        Statement page(db, m_textBound > 0 ? boundedPageStatement(m_textBound, onServer()) : pageStatement(onServer()),
+                       failure);
+        if (!page.prepared())
             return false;
-        query.addBindValue(limit);
-        query.addBindValue(offset);
-        return readRows(query, rows, failure);
+        page.query().bindValue(0, limit);
+        page.query().bindValue(1, offset);
+        return readRows(page.query(), rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -668,8 +697,11 @@ int ScoreStore::CountScores(bool *ok)
 {
     int count = 0;
     const bool counted = read([&](QSqlDatabase &db, Failure &failure) {
-        QSqlQuery query(db);
-        if (!execute(query, CountStatement, failure))
+        Statement statement(db, CountStatement, failure);
+        if (!statement.prepared())
+            return false;
+        QSqlQuery &query = statement.query();
+        if (!execute(query, failure))
             return false;
         if (!query.next()) {
             failure.error = query.lastError();

@@ -8,8 +8,9 @@
 // round of each, so that the machine's noise falls on both alike.
 //
 // SOURCE_DIR is the source tree, for the tiles in Images/ (default: the tree
-// this program was built from). FIGURE numbers (1 to 5) run only those
-// figures. Run it with QT_QPA_PLATFORM=offscreen, and DISPLAY naming an X
+// this program was built from). FIGURE numbers (1 to 6) run only those
+// figures (6: the score table on a PostgreSQL server the benchmark starts
+// for itself). Run it with QT_QPA_PLATFORM=offscreen, and DISPLAY naming an X
 // server for the start-up on X (tools/bench/run.sh starts one under Xvfb).
 
 #include "board/boardpainter.h"
@@ -21,7 +22,10 @@
 #include "platform/twips.h"
 #include "scores/scoresdialogbox.h"
 #include "scores/scoresmodel.h"
+#include "scores/scoreserver.h"
 #include "scores/scorestore.h"
+#include "scores/serversetting.h"
+#include "support/pgserver.h"
 #include "window/boardarea.h"
 #include "window/boardpane.h"
 #include "window/statuslabel.h"
@@ -57,6 +61,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #ifndef VORANDEL_BENCH_SOURCE_DIR
@@ -65,8 +70,14 @@
 
 namespace {
 
+// What must not outlive the benchmark, should it end on a failure: the
+// database server it started.
+std::function<void()> g_beforeExit;
+
 [[noreturn]] void fatal(const QString &what)
 {
+    if (g_beforeExit)
+        g_beforeExit();
     std::fprintf(stderr, "vorandel_bench: %s\n", qPrintable(what));
     std::exit(2);
 }
@@ -776,6 +787,155 @@ void scoreTable(int rounds)
 }
 
 // ---------------------------------------------------------------------------
+// 6. The score table on a PostgreSQL server (the benchmark's own, over its
+//    Unix socket) at 100,000 rows against 10 rows: showing the viewer with
+//    its first rows, and appending one score; and one score appended against
+//    a bare INSERT through libpq on a connection kept open, as the store
+//    keeps its own.
+
+// The same database server holds both tables, each in a database of its own.
+void fillServerTable(const PgServer &server, const QString &database, int rows)
+{
+    QString out;
+    if (!server.psql(QStringLiteral("CREATE DATABASE %1").arg(database), QString(), QStringLiteral("postgres"), &out))
+        fatal(out);
+    ScoreStore store{ServerSetting::fromText(server.conninfo().replace(QStringLiteral("dbname=vorandel"),
+                                                                       QStringLiteral("dbname=") + database))};
+    // The first row through the store, so that the table is the store's own.
+    if (!store.AppendScore(QStringLiteral("Dupont"), QStringLiteral("Jean"), 100, 20, 10))
+        fatal(store.errorMessage());
+    if (!server.psql(QStringLiteral("INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
+                                    "SELECT 'Nom' || x, 'Prénom' || x, (x * 7919) %% 9999 + 1, '100*100' "
+                                    "FROM generate_series(2, %1) AS x")
+                         .arg(rows)
+                         .replace(QStringLiteral("%%"), QStringLiteral("%")),
+                     QString(), database, &out)
+        || !server.psql(QStringLiteral("VACUUM ANALYZE Scores"), QString(), database, &out))
+        fatal(out);
+}
+
+QString serverSetting(const PgServer &server, const QString &database)
+{
+    return server.conninfo().replace(QStringLiteral("dbname=vorandel"), QStringLiteral("dbname=") + database);
+}
+
+void trimServerTable(const PgServer &server, const QString &database, int keep)
+{
+    QString out;
+    if (!server.psql(QStringLiteral("DELETE FROM Scores WHERE Id > %1").arg(keep), QString(), database, &out))
+        fatal(out);
+}
+
+void serverScoreTable(int rounds)
+{
+    constexpr int Large = 100000;
+    constexpr int Small = 10;
+    PgServer server;
+    QString why;
+    g_beforeExit = [&server] { server.stop(); };
+    if (!server.start(false, &why))
+        fatal(QStringLiteral("the benchmark's PostgreSQL server did not start: ") + why);
+    fillServerTable(server, QStringLiteral("large"), Large);
+    fillServerTable(server, QStringLiteral("small"), Small);
+    GameSettings settings;
+    const QString large = serverSetting(server, QStringLiteral("large"));
+    const QString small = serverSetting(server, QStringLiteral("small"));
+
+    std::vector<double> a, b;
+    const auto listingOnce = [](const QString &setting, int rows) {
+        ScoresModel model;
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = model.reload();
+        const double ms = msSince(timer);
+        if (!ok || model.rowCount() != rows)
+            fatal(QStringLiteral("the listing gave %1 rows of %2: %3").arg(model.rowCount()).arg(rows).arg(model.errorMessage()));
+        Q_UNUSED(setting);
+        return ms;
+    };
+    alternate(
+        rounds,
+        [&] {
+            settings.setServer(large);
+            return listingOnce(large, Large);
+        },
+        [&] {
+            settings.setServer(small);
+            return listingOnce(small, Small);
+        },
+        a, b);
+    report({QStringLiteral("6a. Viewer's listing on the server (count and first page)"),
+            QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), median(a), median(b),
+            QStringLiteral("ms"), 1.5});
+
+    a.clear();
+    b.clear();
+    alternate(
+        rounds,
+        [&] {
+            settings.setServer(large);
+            return showViewer(Large);
+        },
+        [&] {
+            settings.setServer(small);
+            return showViewer(Small);
+        },
+        a, b);
+    report({QStringLiteral("6b. Score viewer shown with its first rows, on the server"),
+            QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), median(a), median(b),
+            QStringLiteral("ms"), 1.5});
+
+    const auto appendOnServer = [&](const QString &setting, const QString &database, int rows) {
+        ScoreStore store{ServerSetting::fromText(setting)};
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, 20, 10);
+        const double ms = msSince(timer);
+        if (!ok)
+            fatal(store.errorMessage());
+        trimServerTable(server, database, rows);
+        return ms;
+    };
+    a.clear();
+    b.clear();
+    alternate(
+        rounds, [&] { return appendOnServer(large, QStringLiteral("large"), Large); },
+        [&] { return appendOnServer(small, QStringLiteral("small"), Small); }, a, b);
+    report({QStringLiteral("6c. AppendScore on the server"), QStringLiteral("table of 100000 rows"),
+            QStringLiteral("table of 10 rows"), median(a), median(b), QStringLiteral("ms"), 1.5});
+
+    // The plainest append: one INSERT with its four parameters, committed,
+    // on a libpq connection that stays open between rounds.
+    PGconn *bare = PQconnectdb(QFile::encodeName(small).constData());
+    if (PQstatus(bare) != CONNECTION_OK)
+        fatal(QString::fromLocal8Bit(PQerrorMessage(bare)));
+    const auto bareInsert = [&] {
+        const char *values[] = {"L'Ours", "Petit", "57", "20*10"};
+        QElapsedTimer timer;
+        timer.start();
+        PGresult *result = PQexecParams(bare, "INSERT INTO Scores (Nom, Prenom, Score, Niveau) VALUES ($1, $2, $3, $4)",
+                                        4, nullptr, values, nullptr, nullptr, 0);
+        const double ms = msSince(timer);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            fatal(QString::fromLocal8Bit(PQresultErrorMessage(result)));
+        PQclear(result);
+        trimServerTable(server, QStringLiteral("small"), Small);
+        return ms;
+    };
+    a.clear();
+    b.clear();
+    alternate(
+        rounds, [&] { return appendOnServer(small, QStringLiteral("small"), Small); }, bareInsert, a, b);
+    report({QStringLiteral("6d. AppendScore on the server against a bare INSERT through libpq"),
+            QStringLiteral("AppendScore"), QStringLiteral("PQexecParams INSERT, connection kept open"), median(a),
+            median(b), QStringLiteral("ms"), 1.5});
+    PQfinish(bare);
+    ScoreServer::disconnect();
+    server.stop();
+    g_beforeExit = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // 5. One notch of the mouse wheel over a 100 x 100 board, partly played, in a
 //    window of 1280 x 1024: the view scrolls by three cells and the board
 //    paints the strip that came into view; against drawing a ready image of
@@ -906,6 +1066,8 @@ int main(int argc, char *argv[])
         scoreTable(15);
     if (wanted(5))
         scrollStep(41);
+    if (wanted(6))
+        serverScoreTable(15);
 
     const auto met = std::count_if(g_figures.begin(), g_figures.end(), [](const Figure &f) { return f.met(); });
     std::printf("%d/%d targets met\n", static_cast<int>(met), static_cast<int>(g_figures.size()));
