@@ -13,7 +13,7 @@ namespace {
 using Keywords = QList<QPair<QString, QString>>;
 
 const QString PasswordProblem = QStringLiteral(
-    "le réglage contient un mot de passe, qui ne doit pas figurer en clair dans les réglages ; "
+    "il contient un mot de passe, qui ne doit pas figurer en clair dans les réglages ; "
     "mettez-le dans le fichier de mots de passe de PostgreSQL (~/.pgpass, ou le fichier que nomme "
     "la variable PGPASSFILE) ou dans un fichier de services (pg_service.conf), et nommez le "
     "service dans le réglage (service=…)");

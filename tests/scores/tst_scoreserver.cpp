@@ -93,6 +93,7 @@ private slots:
     void settingIsReadAsLibpqReadsIt();
     void passwordInTheSettingIsRefused_data();
     void passwordInTheSettingIsRefused();
+    void passwordFileAndServiceFileServe();
     void settingsFilesNameTheServer_data();
     void settingsFilesNameTheServer();
     void roleThatMayNotCreateNeedsATableMadeForIt();
@@ -224,6 +225,52 @@ void TestScoreServer::passwordInTheSettingIsRefused()
     QVERIFY(store.ListScores(&ok).isEmpty());
     QVERIFY(!ok);
     QVERIFY(work.entries().isEmpty());
+}
+
+// The way the refusal points to: a role that logs in with a password, the
+// password in the password file that PGPASSFILE names, the server in the
+// service file that PGSERVICEFILE names, and the setting naming the service.
+void TestScoreServer::passwordFileAndServiceFileServe()
+{
+    PgServer guarded;
+    QString why;
+    QVERIFY2(guarded.start(false, &why, QByteArray("local all eleve scram-sha-256\n")), qPrintable(why));
+    QString out;
+    QVERIFY2(guarded.psql(QStringLiteral("CREATE ROLE eleve LOGIN PASSWORD 'Secret42'; "
+                                         "GRANT CREATE ON SCHEMA public TO eleve"),
+                          QString(), QString(), &out),
+             qPrintable(out));
+    QTemporaryDir files;
+    const QString service = files.filePath(QStringLiteral("pg_service.conf"));
+    const QString passwords = files.filePath(QStringLiteral("pgpass"));
+    writeFile(service, QStringLiteral("[vorandel]\nhost=%1\nport=%2\ndbname=vorandel\nuser=eleve\n")
+                           .arg(guarded.socketDir())
+                           .arg(guarded.port())
+                           .toUtf8());
+    // libpq reads a password file only if nobody else may.
+    writeFile(passwords, QStringLiteral("*:%1:vorandel:eleve:Secret42\n").arg(guarded.port()).toUtf8());
+    QVERIFY(setMode(passwords, 0600));
+    const ServerSetting setting = ServerSetting::fromText(QStringLiteral("service=vorandel"));
+
+    {
+        ScoreStore withoutPassword{setting};
+        qputenv("PGSERVICEFILE", QFile::encodeName(service));
+        qputenv("PGPASSFILE", QFile::encodeName(files.filePath(QStringLiteral("none"))));
+        QVERIFY(!withoutPassword.AppendScore(QStringLiteral("Sans"), QStringLiteral("Mot"), 1, 20, 10));
+        QVERIFY2(withoutPassword.errorMessage().contains(QStringLiteral("refusé l'identification")),
+                 qPrintable(withoutPassword.errorMessage()));
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(passwords));
+    ScoreStore store{setting};
+    const bool appended = store.AppendScore(QStringLiteral("Avec"), QStringLiteral("Service"), 8, 20, 10);
+    qunsetenv("PGSERVICEFILE");
+    qunsetenv("PGPASSFILE");
+    QVERIFY2(appended, qPrintable(store.errorMessage() + QLatin1Char('\n') + store.errorDetails()));
+    QCOMPARE(guarded.query(QStringLiteral("SELECT Nom, Prenom, Score FROM scores")), QStringLiteral("Avec|Service|8"));
+    QCOMPARE(guarded.query(QStringLiteral("SELECT usename FROM pg_stat_activity WHERE application_name = 'Vorandel'")),
+             QStringLiteral("eleve"));
+    ScoreServer::disconnect();
+    guarded.stop();
 }
 
 void TestScoreServer::settingsFilesNameTheServer_data()

@@ -49,8 +49,10 @@ public:
 
     // Makes and starts the server; with tls, it also listens on a TCP port
     // of 127.0.0.1 with a certificate for "localhost" signed by an
-    // authority made for the test (caFile()). Gives false and why otherwise.
-    bool start(bool tls, QString *why)
+    // authority made for the test (caFile()). The lines of hbaFirst come
+    // first in pg_hba.conf, before those that trust every local
+    // connection. Gives false and why otherwise.
+    bool start(bool tls, QString *why, const QByteArray &hbaFirst = QByteArray())
     {
         if (!m_dir.isValid())
             return fail(why, QStringLiteral("no temporary folder"));
@@ -82,6 +84,15 @@ public:
         }
         if (!append(dataDir() + QStringLiteral("/postgresql.conf"), conf.toUtf8()))
             return fail(why, QStringLiteral("postgresql.conf"));
+        if (!hbaFirst.isEmpty()) {
+            QFile hba(dataDir() + QStringLiteral("/pg_hba.conf"));
+            if (!hba.open(QIODevice::ReadOnly))
+                return fail(why, QStringLiteral("pg_hba.conf"));
+            const QByteArray rest = hba.readAll();
+            hba.close();
+            if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(hbaFirst + rest) != hbaFirst.size() + rest.size())
+                return fail(why, QStringLiteral("pg_hba.conf"));
+        }
         if (!startAgain(&out))
             return fail(why, QStringLiteral("pg_ctl start: ") + out);
         if (!psql(QStringLiteral("CREATE DATABASE %1").arg(QString::fromLatin1(Database)), QString(),
