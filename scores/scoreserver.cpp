@@ -88,7 +88,9 @@ QString reasonFor(const QSqlError &error, Operation op)
             return QStringLiteral("vous n'avez pas le droit d'effacer les scores");
         }
     }
-    if (code == QLatin1StringView("57014") || code == QLatin1StringView("55P03"))
+    if (code == QLatin1StringView("55P03"))
+        return QStringLiteral("la table des scores y est occupée par une autre session");
+    if (code == QLatin1StringView("57014"))
         return timeoutReason(ServerSetting::StatementTimeoutMs);
     if (isConnectionLoss(error))
         return QStringLiteral("la connexion a été perdue (le serveur s'est arrêté ou redémarre)");

@@ -36,8 +36,9 @@ struct ScoreRow
 // is the server's own (its connection, the check and creation of its table,
 // its errors) in ScoreServer.
 //
-// Every operation stands alone: it opens a connection of its own, runs its
-// statements and closes and removes the connection again. A missing file is
+// Every operation on the file stands alone: it opens a connection of its
+// own, runs its statements and closes and removes the connection again (the
+// server's connection is kept open, see ScoreServer). A missing file is
 // created with its table on first use. A file that is there but is not a
 // database of ours, or whose Scores is not a plain table that takes our rows
 // (a view, a table with triggers, constraints that refuse them), is never
@@ -49,7 +50,12 @@ class ScoreStore
 {
 public:
     static const QString FileName;       // "Vorandel.mdb"
-    static constexpr int DefaultBusyTimeout = 5000;  // ms to wait for another copy of the game
+    // Milliseconds an operation waits for another program holding the file
+    // before it gives up and says so: the store runs on the interface thread,
+    // and a quarter of a second is as long as the window may stand still.
+    // Another copy of the game holds the file for a few milliseconds per
+    // change; a program that holds it longer is told at once.
+    static constexpr int DefaultBusyTimeout = 250;
 
     // The store the settings name: the server of the setting Scores/Server,
     // else the file of the working directory.

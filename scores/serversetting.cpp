@@ -327,8 +327,9 @@ ServerSetting ServerSetting::fromText(const QString &text, const QString &source
     QString serverOptions = valueOf(*keywords, QLatin1StringView("options"));
     if (!serverOptions.isEmpty())
         serverOptions += QLatin1Char(' ');
-    serverOptions += QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%1 -c synchronous_commit=on")
-                         .arg(StatementTimeoutMs);
+    serverOptions += QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2 -c synchronous_commit=on")
+                         .arg(StatementTimeoutMs)
+                         .arg(LockTimeoutMs);
     options.append({QStringLiteral("options"), serverOptions});
     const auto byDefault = [&](QLatin1StringView keyword, const QString &value) {
         bool present = false;

@@ -31,6 +31,10 @@ public:
     // Milliseconds a statement may run on the server before the server
     // cancels it (statement_timeout), whatever the setting says.
     static constexpr int StatementTimeoutMs = 3000;
+    // Milliseconds a statement waits for a lock that another session holds
+    // on the table (lock_timeout): as long as the window may stand still,
+    // like the file's wait for another program.
+    static constexpr int LockTimeoutMs = 250;
     // Seconds of silence on a TCP connection before the client gives up
     // on it (keepalives and tcp_user_timeout), unless the setting says.
     static constexpr int SilenceSeconds = 3;

@@ -13,7 +13,6 @@
 #include "scores/scorestore.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -632,10 +631,7 @@ void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
     Db locker(m_scene.work->file());
     QVERIFY(locker.exec(QStringLiteral("BEGIN EXCLUSIVE")));
     ScriptedMessageBoxes boxes;
-    QElapsedTimer waited;
-    waited.start();
     QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
-    QVERIFY(waited.elapsed() >= 4000);  // it waited for the other copy first
     QVERIFY(locker.exec(QStringLiteral("ROLLBACK")));
     flushDeletes();
 

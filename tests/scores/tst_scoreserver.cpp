@@ -104,6 +104,7 @@ private slots:
     void serverRestartedBetweenTwoOperations();
     void busyServerIsReportedInTime();
     void silentServerIsReportedInTime();
+    void sessionsGetTheTimeLimits();
     void tlsConnectionIsEncrypted_data();
     void tlsConnectionIsEncrypted();
 };
@@ -475,9 +476,8 @@ void TestScoreServer::serverRestartedBetweenTwoOperations()
     QCOMPARE(m_server.query(QStringLiteral("SELECT count(*) FROM scores")), QStringLiteral("3"));
 }
 
-// Another session holds the table: the store gives up after its statement
-// time limit and says the server did not answer in time; once the table is
-// free, the next operation works.
+// Another session holds the table: the store gives up after a quarter of a
+// second and says so; once the table is free, the next operation works.
 void TestScoreServer::busyServerIsReportedInTime()
 {
     ScoreStore store = storeFor(Admin);
@@ -491,7 +491,8 @@ void TestScoreServer::busyServerIsReportedInTime()
         QSqlQuery lock(holder);
         QVERIFY(lock.exec(QStringLiteral("LOCK TABLE scores IN ACCESS EXCLUSIVE MODE")));
 
-        const QString lead = QStringLiteral(" sur le serveur « %1 » : il n'a pas répondu dans les 3 secondes.")
+        const QString lead = QStringLiteral(" sur le serveur « %1 » : la table des scores y est occupée par une autre "
+                                            "session.")
                                  .arg(ServerSetting::fromText(m_server.conninfo()).displayName());
         QVERIFY(!store.AppendScore(QStringLiteral("Bloqué"), QStringLiteral("B"), 2, 20, 10));
         QCOMPARE(store.errorMessage(), QStringLiteral("Le score n'a pas pu être enregistré") + lead);
@@ -519,6 +520,35 @@ void TestScoreServer::silentServerIsReportedInTime()
              QStringLiteral("Le score n'a pas pu être enregistré sur le serveur « host=127.0.0.1 port=%1 "
                             "dbname=vorandel » : il n'a pas répondu dans les 3 secondes.")
                  .arg(silent.port()));
+}
+
+// The options the store hands to the driver, on a session of the server:
+// the limits hold there, whatever the setting's own options say, and a
+// statement that runs longer than its limit is cancelled by the server.
+void TestScoreServer::sessionsGetTheTimeLimits()
+{
+    const ServerSetting setting = ServerSetting::fromText(
+        m_server.conninfo(Admin, QStringLiteral("options='-c statement_timeout=0 -c work_mem=8MB'")));
+    const QString name = QStringLiteral("limits");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setConnectOptions(setting.connectOptions());
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT current_setting('statement_timeout'), current_setting('lock_timeout'), "
+                                      "current_setting('synchronous_commit'), current_setting('work_mem'), "
+                                      "current_setting('application_name')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("3s"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("250ms"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("on"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("8MB"));  // the setting's own options stay
+        QCOMPARE(q.value(4).toString(), QStringLiteral("Vorandel"));
+        QVERIFY(!q.exec(QStringLiteral("SELECT pg_sleep(10)")));
+        QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("57014"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void TestScoreServer::tlsConnectionIsEncrypted_data()
