@@ -37,9 +37,13 @@ void StatusLabel::announceChange()
     m_announcePending = false;
     if (m_text == m_announced)
         return;
+    // As a label tells it, by its name, and as a text tells it, the old
+    // caption replaced by the new one: a reader speaks the one it listens to.
+    QAccessibleTextUpdateEvent textChanged(this, 0, m_announced, m_text);
     m_announced = m_text;
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    QAccessible::updateAccessibility(&textChanged);
 }
 
 void StatusLabel::paintEvent(QPaintEvent *event)

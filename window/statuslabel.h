@@ -8,9 +8,10 @@
 // repaint: no layout pass, so rewriting it for every cell of a large opening
 // costs next to nothing and the user sees the last text at the next frame.
 //
-// Assistive technology reads it as a static text named by its caption (see
-// StatusLabelAccessible). Each change is announced as a label announces it,
-// but at most once per pass of the event loop, with the text that shows then.
+// Assistive technology reads it as a status bar named by its caption, with
+// the caption as its text (see StatusLabelAccessible). Each change is
+// announced as a label and a text announce it, but at most once per pass of
+// the event loop, with the text that shows then.
 class StatusLabel : public QFrame
 {
     Q_OBJECT

@@ -27,6 +27,13 @@ struct Heard
     QString name;  // the name of the object at the time it was announced
     int row;       // for a cell, its place; -1 otherwise
     int column;
+    QString removed;   // of a text update: the text replaced and the new one
+    QString inserted;  // of a table change: its first and last row or column
+    int first = -1;
+    int last = -1;
+    int change = -1;   // of a table change: its kind
+    bool checked = false;  // of a state change: whether the check state changed, and to what
+    bool checkedNow = false;
 };
 
 QList<Heard> s_heard;
@@ -35,8 +42,24 @@ void hear(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     QAccessibleTableCellInterface *cell = iface ? iface->tableCellInterface() : nullptr;
-    s_heard.append({event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString(),
-                    cell ? cell->rowIndex() : -1, cell ? cell->columnIndex() : -1});
+    Heard h{event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString(),
+            cell ? cell->rowIndex() : -1, cell ? cell->columnIndex() : -1, {}, {}};
+    if (event->type() == QAccessible::TextUpdated) {
+        auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        h.removed = update->textRemoved();
+        h.inserted = update->textInserted();
+    } else if (event->type() == QAccessible::TableModelChanged) {
+        auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        h.change = change->modelChangeType();
+        const bool rows = change->modelChangeType() == QAccessibleTableModelChangeEvent::RowsInserted
+                          || change->modelChangeType() == QAccessibleTableModelChangeEvent::RowsRemoved;
+        h.first = rows ? change->firstRow() : change->firstColumn();
+        h.last = rows ? change->lastRow() : change->lastColumn();
+    } else if (event->type() == QAccessible::StateChanged) {
+        h.checked = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked;
+        h.checkedNow = iface && iface->state().checked;
+    }
+    s_heard.append(h);
 }
 
 QList<Heard> heard(QAccessible::Event type, QObject *object = nullptr)
@@ -141,12 +164,27 @@ void tst_Accessibility::statusLineIsNamedByItsCaption()
 {
     QAccessibleInterface *line = status();
     QVERIFY(line);
-    QCOMPARE(line->role(), QAccessible::StaticText);
+    // A status bar, which readers speak when it changes, with its caption
+    // as its text.
+    QCOMPARE(line->role(), QAccessible::StatusBar);
     QCOMPARE(line->text(QAccessible::Name), m_form->statusBar->text());
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Votre score est de : 0 - Il reste 2 bombes."));
+    QAccessibleTextInterface *text = line->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), line->text(QAccessible::Name));
+    QCOMPARE(text->text(0, 9), QStringLiteral("Votre sco"));
+    QCOMPARE(text->selectionCount(), 0);
 
     click(Qt::LeftButton, 4, 2);  // opens nine cells
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
+    QCOMPARE(text->text(0, text->characterCount()), line->text(QAccessible::Name));
+
+    // A character's place on the screen leads back to it.
+    const QRect nine = text->characterRect(21);
+    QVERIFY(!nine.isEmpty());
+    QVERIFY(line->rect().contains(nine));
+    QCOMPARE(text->offsetAtPoint(nine.center()), 21);
+    QCOMPARE(text->text(21, 22), QStringLiteral("9"));
 }
 
 void tst_Accessibility::statusLineAnnouncesOncePerPass()
@@ -159,6 +197,11 @@ void tst_Accessibility::statusLineAnnouncesOncePerPass()
     QList<Heard> told = heard(QAccessible::NameChanged, line);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().name, QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
+    // Told as a text too: the caption heard before, replaced by the new one.
+    QList<Heard> texts = heard(QAccessible::TextUpdated, line);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().removed, QStringLiteral("Votre score est de : 0 - Il reste 2 bombes."));
+    QCOMPARE(texts.first().inserted, QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
 
     // The same caption again is no change.
     s_heard.clear();
@@ -172,6 +215,7 @@ void tst_Accessibility::statusLineAnnouncesOncePerPass()
     line->setText(before);
     QCoreApplication::processEvents();
     QCOMPARE(heard(QAccessible::NameChanged, line).size(), 0);
+    QCOMPARE(heard(QAccessible::TextUpdated, line).size(), 0);
 
     // Every later change is told.
     click(Qt::RightButton, 0, 0);
@@ -179,6 +223,10 @@ void tst_Accessibility::statusLineAnnouncesOncePerPass()
     told = heard(QAccessible::NameChanged, line);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().name, QStringLiteral("Votre score est de : 9 - Il reste 1 bombes."));
+    texts = heard(QAccessible::TextUpdated, line);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().removed, QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
+    QCOMPARE(texts.first().inserted, QStringLiteral("Votre score est de : 9 - Il reste 1 bombes."));
 }
 
 void tst_Accessibility::boardIsATableOfTheBoardSize()
@@ -324,13 +372,32 @@ void tst_Accessibility::losingTileNamesWhatItShows()
 void tst_Accessibility::newSizeAnnouncesANewTable()
 {
     QAccessibleTableInterface *cells = board()->tableInterface();
-    QVERIFY(cells->cellAt(2, 4));
+    QAccessibleInterface *stays = cells->cellAt(1, 2);
+    QAccessibleInterface *goes = cells->cellAt(2, 4);
+    QVERIFY(stays && goes);
+    const QAccessible::Id goesId = QAccessible::uniqueId(goes);
     m_form->EndGame();
     m_form->AreaWidth = 7;
     m_form->AreaHeight = 2;
     m_form->ChangeSize();
     QCoreApplication::processEvents();
-    QCOMPARE(heard(QAccessible::TableModelChanged, m_form->boardArea()).size(), 1);
+
+    // The row that went and the columns that came, as a table view tells
+    // its model's changes.
+    using Change = QAccessibleTableModelChangeEvent;
+    QList<QList<int>> changes;
+    for (const Heard &h : heard(QAccessible::TableModelChanged, m_form->boardArea()))
+        changes.append({h.change, h.first, h.last});
+    QCOMPARE(changes, (QList<QList<int>>{{Change::RowsRemoved, 2, 2}, {Change::ColumnsInserted, 5, 6}}));
+    // The cell the reader held that the board no longer has is told gone,
+    // while it still reads as itself, and is gone; the one that stays is the
+    // same object.
+    const QList<Heard> destroyed = heard(QAccessible::ObjectDestroyed);
+    QCOMPARE(destroyed.size(), 1);
+    QCOMPARE(destroyed.first().row, 2);
+    QCOMPARE(destroyed.first().column, 4);
+    QVERIFY(!QAccessible::accessibleInterface(goesId));
+    QCOMPARE(cells->cellAt(1, 2), stays);
     QCOMPARE(cells->columnCount(), 7);
     QCOMPARE(cells->rowCount(), 2);
     QVERIFY(!cells->cellAt(2, 4));
@@ -342,6 +409,7 @@ void tst_Accessibility::newSizeAnnouncesANewTable()
     m_form->NewGame();
     QCoreApplication::processEvents();
     QCOMPARE(heard(QAccessible::TableModelChanged).size(), 0);
+    QCOMPARE(heard(QAccessible::ObjectDestroyed).size(), 0);
 }
 
 void tst_Accessibility::pointerFindsTheCellUnderIt_data()
