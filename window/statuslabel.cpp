@@ -9,6 +9,18 @@
 StatusLabel::StatusLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text), m_announced(text)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QAccessible::installActivationObserver(this);
+}
+
+StatusLabel::~StatusLabel()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void StatusLabel::accessibilityActiveChanged(bool active)
+{
+    if (active && !m_announcePending)
+        m_announced = m_text;
 }
 
 void StatusLabel::setText(const QString &text)

@@ -90,6 +90,7 @@ private slots:
 
     void statusLineIsNamedByItsCaption();
     void statusLineAnnouncesOncePerPass();
+    void statusLineToldFromWhatReadersFound();
     void boardIsATableOfTheBoardSize();
     void cellsNameWhatThePlayerSees_data();
     void cellsNameWhatThePlayerSees();
@@ -242,6 +243,25 @@ void tst_Accessibility::statusLineAnnouncesOncePerPass()
     QCOMPARE(texts.size(), 1);
     QCOMPARE(texts.first().removed, QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
     QCOMPARE(texts.first().inserted, QStringLiteral("Votre score est de : 9 - Il reste 1 bombes."));
+}
+
+// Changes made while no reader listened are not told; the first one after
+// a reader came is told from the caption it found.
+void tst_Accessibility::statusLineToldFromWhatReadersFound()
+{
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    platform->setActive(false);
+    StatusLabel *line = m_form->statusBar;
+    line->setText(QStringLiteral("pendant l'absence"));
+    QCoreApplication::processEvents();
+    platform->setActive(true);
+    QCOMPARE(heard(QAccessible::TextUpdated, line).size(), 0);
+    line->setText(QStringLiteral("après"));
+    QCoreApplication::processEvents();
+    const QList<Heard> texts = heard(QAccessible::TextUpdated, line);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().removed, QStringLiteral("pendant l'absence"));
+    QCOMPARE(texts.first().inserted, QStringLiteral("après"));
 }
 
 void tst_Accessibility::boardIsATableOfTheBoardSize()
