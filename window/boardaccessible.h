@@ -18,6 +18,13 @@ class MineField;
 // no state of the board. Cells are made when first asked for and kept, so that
 // a screen reader that holds one keeps the same object; the widgets shown
 // over the board (the status line) follow the cells as further children.
+//
+// A cell's actions are the left and the right release at its centre
+// ("Ouvrir", "Marquer"), told by the board widget as a mouse release is, and
+// the scroll that shows it whole (the focus request); each runs in the next
+// pass of the event loop. A cell in view reports the part of it that the
+// view shows; a scroll tells the cells a reader holds that came into view or
+// left it, and a change of size the rows and columns that went or came.
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
