@@ -128,9 +128,11 @@ void *MenuItemAccessible::interface_cast(QAccessible::InterfaceType t)
     return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
 }
 
+// Offered while the entry is disabled too, as the toolkit's own items do, so
+// that its keys can be read; pressed then, it does nothing.
 QStringList MenuItemAccessible::actionNames() const
 {
-    if (!isValid() || !m_action->isEnabled())
+    if (!isValid())
         return {};
     return {pressAction()};
 }

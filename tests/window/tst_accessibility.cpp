@@ -108,6 +108,7 @@ private slots:
     void scrollingTellsWhatCameIntoView();
     void menuEntriesReturnAtOnce_data();
     void menuEntriesReturnAtOnce();
+    void disabledEntryDoesNothing();
     void menuEntriesGiveTheirKeys_data();
     void menuEntriesGiveTheirKeys();
     void levelEntriesTellTheirCheckMark();
@@ -726,6 +727,21 @@ void tst_Accessibility::menuEntriesReturnAtOnce()
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
+// "Nouvelle partie" is disabled while a game is in progress: pressed by a
+// reader all the same, it leaves the game as it is.
+void tst_Accessibility::disabledEntryDoesNothing()
+{
+    click(Qt::LeftButton, 4, 2);
+    QAccessibleInterface *opened = board()->tableInterface()->cellAt(0, 4);
+    QCOMPARE(opened->text(QAccessible::Name), QStringLiteral("ouverte"));
+    QVERIFY(!m_form->NouvelleMenuItem->isEnabled());
+    entry(m_form->NouvelleMenuItem)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(opened->text(QAccessible::Name), QStringLiteral("ouverte"));
+    QVERIFY(entry(m_form->NouvelleMenuItem)->state().disabled);
+}
+
 void tst_Accessibility::menuEntriesGiveTheirKeys_data()
 {
     QTest::addColumn<QString>("entry");
@@ -745,6 +761,8 @@ void tst_Accessibility::menuEntriesGiveTheirKeys()
     QVERIFY(item);
     QCOMPARE(item->text(QAccessible::Name), name);
     QCOMPARE(item->text(QAccessible::Accelerator), keys.last());
+    // Enabled or not, as "Nouvelle partie" while a game is in progress.
+    QCOMPARE(item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), keys);
     m_form->EndGame();
     QCOMPARE(item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), keys);
     // The entry is one of its menu's children.
