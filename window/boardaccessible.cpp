@@ -470,8 +470,9 @@ void BoardAccessible::announceNewSize()
 
 // After a scroll or a change of the view's size: the table tells that it
 // shows other cells, and each cell a reader holds whose showing state
-// changed tells its own. Only the cells the reader holds are looked at, and
-// of them only those in the parts that came into view or went out of it.
+// changed tells its own. Only a cell in the rectangle around the old view
+// and the new one can have changed: whichever are fewer, the cells held or
+// the cells of that rectangle, are looked at.
 void BoardAccessible::announceView()
 {
     const QRect shown = area()->shownRect();
