@@ -27,12 +27,15 @@ struct Heard
     QString name;  // the name of the object at the time it was announced
     int row;       // for a cell, its place; -1 otherwise
     int column;
-    QString removed;   // of a text update: the text replaced and the new one
-    QString inserted;  // of a table change: its first and last row or column
+    // Of a text update: the text replaced and the new one.
+    QString removed;
+    QString inserted;
+    // Of a table change: its kind, and its first and last row or column.
     int first = -1;
     int last = -1;
-    int change = -1;   // of a table change: its kind
-    bool checked = false;  // of a state change: whether the check state changed, and to what
+    int change = -1;
+    // Of a state change: whether the check state changed, and to what.
+    bool checked = false;
     bool checkedNow = false;
 };
 
@@ -557,7 +560,6 @@ void tst_Accessibility::cellActionsReleaseAtTheCentre()
     QList<QList<double>> releases;
     connect(m_form->boardArea(), &BoardArea::released, this,
             [&](Integer b, Integer shift, Single x, Single y) { releases.append({double(b), double(shift), x, y}); });
-    QStringList openWhileAsked;
     m_boxes->whileOpen = [&](const MessageRequest &) { QCoreApplication::processEvents(); };
     const qsizetype before = m_boxes->shown.size();
     actions->doAction(action);
