@@ -21,22 +21,25 @@ const QString ForeignTable = QStringLiteral("il ne contient pas la table des sco
 // on it, filters it or may refuse a row of ours (row security, triggers,
 // rules, inheritance, a constraint or unique index other than the key on
 // Id), and a row for each of its columns. No row at all: there is no such
-// relation.
+// relation. The table's own facts are worked out once (the materialized
+// part), not once for each column.
 const QLatin1StringView TableShape(
-    "SELECT c.relkind::text, c.relrowsecurity, "
-    "EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal) "
-    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r WHERE r.ev_class = c.oid AND r.rulename <> '_RETURN'), "
-    "EXISTS (SELECT 1 FROM pg_catalog.pg_inherits i WHERE i.inhrelid = c.oid OR i.inhparent = c.oid), "
+    "WITH t AS MATERIALIZED (SELECT c.oid, c.relkind::text AS kind, c.relrowsecurity AS security, "
+    "EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal) "
+    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r WHERE r.ev_class = c.oid AND r.rulename <> '_RETURN') "
+    "AS programs, "
+    "EXISTS (SELECT 1 FROM pg_catalog.pg_inherits i WHERE i.inhrelid = c.oid OR i.inhparent = c.oid) AS inherits, "
     "EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND NOT (k.contype = 'p' "
     "AND k.conkey = ARRAY[(SELECT i.attnum FROM pg_catalog.pg_attribute i WHERE i.attrelid = c.oid "
     "AND i.attname = 'id')])) "
     "OR EXISTS (SELECT 1 FROM pg_catalog.pg_index x WHERE x.indrelid = c.oid AND x.indisunique "
-    "AND NOT x.indisprimary), "
-    "a.attname::text, pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+    "AND NOT x.indisprimary) AS constrained "
+    "FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass('scores')) "
+    "SELECT t.kind, t.security, t.programs, t.inherits, t.constrained, a.attname::text, "
+    "pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull, "
     "a.atthasdef OR a.attidentity <> '', a.attgenerated <> '' "
-    "FROM pg_catalog.pg_class c "
-    "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-    "WHERE c.oid = pg_catalog.to_regclass('scores')");
+    "FROM t LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped");
+
 
 // The table as the game makes it: the columns of the file's table, Id
 // numbered by the server, and the index the listing's pages follow (score,
