@@ -51,7 +51,7 @@ expected=(
   /usr/share/games/vorandel/screenshot.png
   /usr/share/applications/vorandel.desktop
   /usr/share/icons/hicolor/scalable/apps/vorandel.svg
-  /usr/share/metainfo/vorandel.game.Vorandel.metainfo.xml
+  /usr/share/metainfo/vorandel.game.vorandel.metainfo.xml
   /usr/share/man/man6/vorandel.6.gz
   /usr/share/doc/vorandel/copyright
   /usr/share/doc/vorandel/changelog.gz
@@ -99,19 +99,19 @@ fi
 
 # Its metadata, as desktops and software centres read it.
 desktop-file-validate "$tmp/x/usr/share/applications/vorandel.desktop" || fail "desktop-file-validate refuse l'entrée de bureau"
-metainfo="$tmp/x/usr/share/metainfo/vorandel.game.Vorandel.metainfo.xml"
+metainfo="$tmp/x/usr/share/metainfo/vorandel.game.vorandel.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuse le fichier AppStream"
 launchable="$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")"
 [ -f "$tmp/x/usr/share/applications/$launchable" ] || fail "le fichier AppStream lance $launchable, absent du paquet"
 # With the web address of the screenshot, as a repository would build it.
 mkdir "$tmp/shot"
-cmake -DTEMPLATE="$source_dir/app/vorandel.game.Vorandel.metainfo.xml.in" \
-      -DOUTPUT="$tmp/shot/vorandel.game.Vorandel.metainfo.xml" \
+cmake -DTEMPLATE="$source_dir/app/vorandel.game.vorandel.metainfo.xml.in" \
+      -DOUTPUT="$tmp/shot/vorandel.game.vorandel.metainfo.xml" \
       -DVORANDEL_SCREENSHOT_URL=https://example.org/vorandel/screenshot.png \
       -P "$source_dir/app/metainfo.cmake"
-grep -q '<image>https://example.org/vorandel/screenshot.png</image>' "$tmp/shot/vorandel.game.Vorandel.metainfo.xml" \
+grep -q '<image>https://example.org/vorandel/screenshot.png</image>' "$tmp/shot/vorandel.game.vorandel.metainfo.xml" \
   || fail "l'adresse de la capture n'est pas dans le fichier AppStream"
-appstreamcli validate --no-net "$tmp/shot/vorandel.game.Vorandel.metainfo.xml" \
+appstreamcli validate --no-net "$tmp/shot/vorandel.game.vorandel.metainfo.xml" \
   || fail "appstreamcli refuse le fichier AppStream avec sa capture"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$tmp/x/usr/share/man/man6/vorandel.6.gz" \
   2>"$tmp/man.err" >/dev/null || fail "man ne lit pas la page de manuel : $(cat "$tmp/man.err")"
