@@ -15,21 +15,24 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(realpath -m "${1:-$root/build-deb}")"
 
 # What the build needs: Build-Depends, and what runs dpkg-buildpackage.
-if ! command -v dpkg-checkbuilddeps >/dev/null 2>&1 \
-   || ! (cd "$root" && dpkg-checkbuilddeps >/dev/null 2>&1); then
+unmet="dpkg-dev"
+if command -v dpkg-checkbuilddeps >/dev/null 2>&1; then
+  unmet="$(cd "$root" && dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p')" || true
+fi
+if [ -n "$unmet" ]; then
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then
       sudo=(sudo)
     else
-      echo "Il manque des paquets pour construire le paquet Debian (ceux que nomme Build-Depends dans" >&2
-      echo "debian/control), et ni root ni sudo ne sont là pour les installer. En root, lancez :" >&2
+      echo "Il manque des paquets pour construire le paquet Debian : $unmet." >&2
+      echo "Ni root ni sudo ne sont là pour les installer. En root, lancez :" >&2
       echo "  apt-get build-dep $root" >&2
       echo "puis relancez tools/package.sh." >&2
       exit 1
     fi
   fi
-  echo "Installation de ce que la construction du paquet demande (Build-Depends de debian/control)"
+  echo "Installation de ce que la construction du paquet demande (Build-Depends de debian/control) : $unmet"
   "${sudo[@]}" apt-get update -qq
   (cd "$root" && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y -qq ./) || {
     echo "apt-get build-dep n'a pas pu installer ce que demande debian/control." >&2
