@@ -4,8 +4,8 @@
 # checks them: the files, dependencies and metadata, lintian's report on the
 # source and binary packages, appstreamcli's; then installs the package,
 # starts the installed launcher from an unrelated folder under the X server of
-# run-under-xvfb.sh, checks that every library it maps comes from a package
-# that its Depends bring, records a score, removes and purges the package and
+# run-under-xvfb.sh, checks that every library it maps, on X11 and on Wayland,
+# comes from a package that its Depends (and qt6-wayland) bring, records a score, removes and purges the package and
 # checks that the score file is still there, untouched; last, Debian's own
 # test of the installed package (debian/tests) runs with autopkgtest.
 #
@@ -234,25 +234,37 @@ sleep 0.5
 win="$(windows Vorandel | head -1)"
 # Every library the game maps on X11 (the launcher has become the game)
 # comes from a package that the Depends bring, recommended ones left out.
-if [ "$installed" = system ]; then
+# closure PACKAGE...: the installed packages that PACKAGE... bring, with
+# their dependencies, recommended ones left out.
+closure() {
   apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
-    --no-replaces --no-enhances vorandel 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u >"$tmp/closure"
-  owner() {
-    local path candidate found
-    path="$(readlink -f "$1")"
-    for candidate in "$path" "${path#/usr}" "$1" "${1#/usr}"; do
-      found="$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1)"
-      [ -n "$found" ] && { echo "$found"; return; }
-    done
-  }
-  grep -o '/[^ ]*\.so[^ ]*$' "/proc/$pid/maps" | sort -u >"$tmp/mapped"
-  [ -s "$tmp/mapped" ] || fail "aucune bibliothèque lue dans /proc/$pid/maps"
+    --no-replaces --no-enhances "$@" 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u
+}
+# owner FILE: the package FILE comes from (/lib and /usr/lib are one here).
+owner() {
+  local path candidate found
+  path="$(readlink -f "$1")"
+  for candidate in "$path" "${path#/usr}" "$1" "${1#/usr}"; do
+    found="$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1)"
+    [ -n "$found" ] && { echo "$found"; return; }
+  done
+}
+# all_brought MAPPED CLOSURE WHERE: each library listed in MAPPED comes from
+# a package listed in CLOSURE.
+all_brought() {
+  local library package
+  [ -s "$1" ] || fail "$3 : aucune bibliothèque chargée lue"
   while read -r library; do
     package="$(owner "$library")"
-    [ -n "$package" ] || fail "$library n'appartient à aucun paquet"
-    grep -qxF "$package" "$tmp/closure" || fail "$library ($package) n'est pas amené par les dépendances du paquet"
-  done <"$tmp/mapped"
-  echo "bibliothèques chargées sur X11 : $(wc -l <"$tmp/mapped"), toutes amenées par Depends"
+    [ -n "$package" ] || fail "$3 : $library n'appartient à aucun paquet"
+    grep -qxF "$package" "$2" || fail "$3 : $library ($package) n'est pas amené par les dépendances du paquet"
+  done <"$1"
+  echo "bibliothèques chargées, $3 : $(wc -l <"$1"), toutes amenées par les dépendances"
+}
+if [ "$installed" = system ]; then
+  closure vorandel >"$tmp/closure"
+  grep -o '/[^ ]*\.so[^ ]*$' "/proc/$pid/maps" | sort -u >"$tmp/mapped"
+  all_brought "$tmp/mapped" "$tmp/closure" "X11, Depends"
 else
   echo "bibliothèques chargées : non vérifiées (le paquet n'est pas installé sur la machine)"
 fi
@@ -277,6 +289,39 @@ for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "le jeu ne s'est pas arrêté"
 wait "$pid" || fail "le jeu s'est arrêté en erreur"
 pid=
+# On Wayland, under the headless sway of the end-to-end checks (as another
+# user when run as root): every library mapped comes from the Depends or
+# from qt6-wayland, which brings the platform plugin.
+if [ "$installed" = system ]; then
+  [ "$(dpkg-query -W -f='${db:Status-Status}' qt6-wayland 2>/dev/null)" = installed ] \
+    || fail "qt6-wayland n'est pas installé : lancez tools/deps.sh"
+  cat >"$tmp/wayland-maps.sh" <<'EOF'
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts the installed game on Wayland, prints "fenêtre" once sway shows its
+# window, then the libraries it maps, and stops it.
+cd "$HOME" 2>/dev/null || cd /tmp
+QT_QPA_PLATFORM=wayland /usr/games/vorandel >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  if swaymsg -t get_tree 2>/dev/null | grep -q '"name": "Vorandel"'; then echo fenêtre; break; fi
+  sleep 0.05
+done
+sleep 0.5
+grep -o '/[^ ]*\.so[^ ]*$' "/proc/$pid/maps" | sort -u
+kill "$pid"
+wait "$pid" 2>/dev/null
+exit 0
+EOF
+  chmod 755 "$tmp/wayland-maps.sh"
+  "$source_dir/tests/e2e/run-under-sway.sh" "$tmp/wayland-maps.sh" >"$tmp/wayland.out" 2>"$tmp/wayland.err" \
+    || fail "le jeu installé ne démarre pas sous sway : $(cat "$tmp/wayland.err")"
+  grep -qx fenêtre "$tmp/wayland.out" || fail "la fenêtre du jeu installé n'apparaît pas sous sway"
+  grep '^/' "$tmp/wayland.out" >"$tmp/mapped-wayland" || true
+  grep -q '/libQt6WaylandClient\.so' "$tmp/mapped-wayland" || fail "sous sway, le jeu n'a pas pris le greffon Wayland de Qt"
+  closure vorandel qt6-wayland >"$tmp/closure-wayland"
+  all_brought "$tmp/mapped-wayland" "$tmp/closure-wayland" "Wayland, Depends et qt6-wayland"
+fi
 before="$(sha256sum <"$scores")"
 
 # Removed, then purged: the program goes, the player's scores stay.
