@@ -39,6 +39,7 @@ ScoresDialogBox::ScoresDialogBox(QWidget *parent)
 
     MaGrille = new QTableView(this);
     MaGrille->setObjectName(QStringLiteral("MaGrille"));
+    MaGrille->setAccessibleName(QStringLiteral("Table des scores"));
     MaGrille->setGeometry(twips::rect(120, 120, 4695, 2895, tpp));
     MaGrille->setModel(m_model);
     MaGrille->viewport()->installEventFilter(this);  // tooltips of the values cut by their column

@@ -474,12 +474,14 @@ bool ScoreStore::ClearScores()
         // is not ours, and is not emptied either: inside the transaction that
         // empties the table, a row of ours goes in first and is taken back.
         // Refused, the whole transaction is undone and the file stays as it
-        // was.
+        // was. So it is when the commit (the release of the savepoint, which
+        // opened the transaction) finds the file held by another program: the
+        // transaction is rolled back whole, at once, rather than committed
+        // again with a second wait.
         QSqlQuery query(db);
         const auto undo = [&db] {
             QSqlQuery rollback(db);
-            rollback.exec(QStringLiteral("ROLLBACK TO reset;"));
-            rollback.exec(QStringLiteral("RELEASE reset;"));
+            rollback.exec(QStringLiteral("ROLLBACK;"));
         };
         if (!execute(query, QStringLiteral("SAVEPOINT reset;"), failure))
             return false;

@@ -40,7 +40,12 @@ class ScoreStore
 {
 public:
     static const QString FileName;       // "Vorandel.mdb"
-    static constexpr int DefaultBusyTimeout = 5000;  // ms to wait for another copy of the game
+    // Milliseconds an operation waits for another program holding the file
+    // before it gives up and says so: the store runs on the interface thread,
+    // and a quarter of a second is as long as the window may stand still.
+    // Another copy of the game holds the file for a few milliseconds per
+    // change; a program that holds it longer is told at once.
+    static constexpr int DefaultBusyTimeout = 250;
 
     // The store of the working directory.
     ScoreStore();

@@ -3,6 +3,7 @@
 
 #include "boardaccessible.h"
 #include "boardarea.h"
+#include "menuitemaccessible.h"
 #include "statuslabel.h"
 #include "statuslabelaccessible.h"
 
@@ -18,6 +19,8 @@ QAccessibleInterface *vorandelAccessible(const QString &className, QObject *obje
     if (className == QLatin1String("BoardArea"))
         if (auto *area = qobject_cast<BoardArea *>(object))
             return new BoardAccessible(area);
+    if (className == QLatin1String("QAction"))
+        return MenuItemAccessible::create(object);
     return nullptr;
 }
 

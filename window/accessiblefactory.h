@@ -2,6 +2,7 @@
 #pragma once
 
 // Makes the game's own widgets known to assistive technology: the status
-// line as a static text and the board as a table of cells. Safe to call more
+// line as a status bar, the board as a table of cells, and the entries of
+// the menus as items whose action returns at once. Safe to call more
 // than once; the main window calls it when it is built.
 void installAccessibleInterfaces();

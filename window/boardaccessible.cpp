@@ -10,12 +10,16 @@
 #include <QWidget>
 
 const QString BoardAccessible::Name = QStringLiteral("Aire de jeu");
+const QString BoardAccessible::OpenAction = QStringLiteral("Ouvrir");
+const QString BoardAccessible::MarkAction = QStringLiteral("Marquer");
 
 namespace {
 
 // One cell of the board's table. It holds no state of the cell: its name is
 // read from the mine field whenever it is asked for.
-class BoardCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+class BoardCellAccessible : public QAccessibleInterface,
+                            public QAccessibleTableCellInterface,
+                            public QAccessibleActionInterface
 {
 public:
     BoardCellAccessible(BoardArea *area, int column, int row) : m_area(area), m_column(column), m_row(row) {}
@@ -23,7 +27,7 @@ public:
     bool isValid() const override
     {
         const BoardAccessible *board = table_();
-        return board && m_column < board->columnCount() && m_row < board->rowCount();
+        return board && board->holdsCell(m_column, m_row);
     }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override
@@ -67,16 +71,74 @@ public:
             return state;
         }
         state.readOnly = true;
-        // A cell scrolled out of view, or on a hidden board, is off the screen.
+        // A cell scrolled out of view, or on a hidden board, is off the
+        // screen; one that the view shows in part is on it, its extents
+        // clipped to the part shown.
         const BoardArea *area = board->area();
         state.invisible = !area->isVisible();
-        state.offscreen = !area->visibleRegion().intersects(board->cellRect(m_column, m_row));
+        state.offscreen = !board->isCellShown(m_column, m_row);
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType t) override
     {
-        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+        if (t == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
     }
+
+    // A release of the left button at the cell's centre, of the right one,
+    // and the scroll that shows the cell whole (what the toolkit's bridge
+    // runs for a request to give the cell the focus). Each runs in the next
+    // pass of the event loop: the request returns at once, even when the
+    // release ends the game and its message waits for the player.
+    QStringList actionNames() const override
+    {
+        return {BoardAccessible::OpenAction, BoardAccessible::MarkAction, setFocusAction()};
+    }
+    QString localizedActionName(const QString &name) const override
+    {
+        if (name == setFocusAction())
+            return QStringLiteral("Montrer");
+        return name;
+    }
+    QString localizedActionDescription(const QString &name) const override
+    {
+        if (name == BoardAccessible::OpenAction)
+            return QStringLiteral("Ouvre la cellule, comme un clic gauche");
+        if (name == BoardAccessible::MarkAction)
+            return QStringLiteral("Marque la cellule comme une bombe, comme un clic droit");
+        if (name == setFocusAction())
+            return QStringLiteral("Fait défiler l'aire de jeu jusqu'à la cellule");
+        return {};
+    }
+    void doAction(const QString &name) override
+    {
+        if (!m_area || !isValid())
+            return;
+        const int column = m_column;
+        const int row = m_row;
+        BoardArea *area = m_area.data();
+        // Carried by the board widget: gone with it, and only for a cell
+        // that the board still has when it runs.
+        const auto later = [area, column, row](auto &&work) {
+            QMetaObject::invokeMethod(
+                area,
+                [area, column, row, work] {
+                    if (column < area->field().usedColumns() && row < area->field().usedRows())
+                        work(area, column, row);
+                },
+                Qt::QueuedConnection);
+        };
+        if (name == BoardAccessible::OpenAction)
+            later([](BoardArea *a, int c, int r) { a->releaseAtCentre(MineField::LeftButton, c, r); });
+        else if (name == BoardAccessible::MarkAction)
+            later([](BoardArea *a, int c, int r) { a->releaseAtCentre(MineField::RightButton, c, r); });
+        else if (name == setFocusAction())
+            later([](BoardArea *a, int c, int r) { a->bringIntoView(c, r); });
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
@@ -108,7 +170,8 @@ int cellKey(int column, int row)
 BoardAccessible::BoardAccessible(BoardArea *area)
     : QAccessibleWidget(area, QAccessible::Table, Name),
       m_columns(area->field().usedColumns()),
-      m_rows(area->field().usedRows())
+      m_rows(area->field().usedRows()),
+      m_shown(area->shownRect())
 {
 }
 
@@ -247,18 +310,22 @@ int BoardAccessible::indexOfChild(const QAccessibleInterface *child) const
 
 QRect BoardAccessible::cellRect(int column, int row) const
 {
-    const MineField &f = field();
-    const double tpp = twips::perPixel(area());
-    const int left = twips::toPixels(double(f.ButtonWidth) * column, tpp);
-    const int top = twips::toPixels(double(f.ButtonHeight) * row, tpp);
-    const int right = twips::toPixels(double(f.ButtonWidth) * (column + 1), tpp);
-    const int bottom = twips::toPixels(double(f.ButtonHeight) * (row + 1), tpp);
-    return QRect(left, top, right - left, bottom - top);
+    return area()->cellRect(column, row);
 }
 
+bool BoardAccessible::isCellShown(int column, int row) const
+{
+    return cellRect(column, row).intersects(area()->shownRect());
+}
+
+// A cell in view reports the part of it that shows: the centre of its
+// extents is then a point of the cell that a click reaches, never the
+// scroll bar over the rest. A cell out of view reports where it lies.
 QRect BoardAccessible::cellScreenRect(int column, int row) const
 {
-    const QRect local = cellRect(column, row);
+    const QRect whole = cellRect(column, row);
+    const QRect shown = whole & area()->shownRect();
+    const QRect local = shown.isEmpty() ? whole : shown;
     return QRect(area()->mapToGlobal(local.topLeft()), local.size());
 }
 
@@ -301,9 +368,20 @@ QAccessibleInterface *BoardAccessible::childAt(int x, int y) const
     return cellAt(row, column);
 }
 
-void BoardAccessible::modelChange(QAccessibleTableModelChangeEvent *)
+// The table tells its own changes of size (announceNewSize), which keep the
+// cells that stay; only a reset forgets them all.
+void BoardAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
 {
-    forgetCells();
+    if (event->modelChangeType() == QAccessibleTableModelChangeEvent::ModelReset)
+        forgetCells();
+}
+
+bool BoardAccessible::holdsCell(int column, int row) const
+{
+    if (column < columnCount() && row < rowCount())
+        return true;
+    // While the cells of the board that was are told gone.
+    return m_retiring && column < m_columns && row < m_rows;
 }
 
 void BoardAccessible::forgetCells()
@@ -331,14 +409,8 @@ void BoardAccessible::scheduleAnnouncement()
 void BoardAccessible::announceChanges()
 {
     m_announcePending = false;
-    if (columnCount() != m_columns || rowCount() != m_rows) {
-        m_columns = columnCount();
-        m_rows = rowCount();
-        QAccessibleTableModelChangeEvent reset(area(), QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&reset);
-        forgetCells();
-        return;
-    }
+    if (columnCount() != m_columns || rowCount() != m_rows)
+        announceNewSize();
     for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
         const int column = it.key() % MineField::GridSize;
         const int row = it.key() / MineField::GridSize;
@@ -348,6 +420,99 @@ void BoardAccessible::announceChanges()
         it->name = name;
         QAccessibleEvent changed(QAccessible::accessibleInterface(it->id), QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
+    }
+    announceView();
+}
+
+// The rows and columns that went and came, as a table view tells a model's
+// change; each cell a reader holds that the board no longer has is told
+// gone, and the cells that stay are the same objects.
+void BoardAccessible::announceNewSize()
+{
+    const int oldColumns = m_columns;
+    const int oldRows = m_rows;
+    const int columns = columnCount();
+    const int rows = rowCount();
+    m_retiring = true;
+    QList<int> gone;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.key() % MineField::GridSize < columns && it.key() / MineField::GridSize < rows)
+            continue;
+        gone.append(it.key());
+        QAccessibleEvent destroyed(QAccessible::accessibleInterface(it->id), QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&destroyed);
+    }
+    m_retiring = false;
+    for (int key : std::as_const(gone))
+        QAccessible::deleteAccessibleInterface(m_cells.take(key).id);
+    m_columns = columns;
+    m_rows = rows;
+
+    using Change = QAccessibleTableModelChangeEvent;
+    const auto tell = [this](Change::ModelChangeType type, int first, int last, bool rows) {
+        if (last < first)
+            return;
+        Change change(area(), type);
+        if (rows) {
+            change.setFirstRow(first);
+            change.setLastRow(last);
+        } else {
+            change.setFirstColumn(first);
+            change.setLastColumn(last);
+        }
+        QAccessible::updateAccessibility(&change);
+    };
+    tell(Change::RowsRemoved, rows, oldRows - 1, true);
+    tell(Change::ColumnsRemoved, columns, oldColumns - 1, false);
+    tell(Change::RowsInserted, oldRows, rows - 1, true);
+    tell(Change::ColumnsInserted, oldColumns, columns - 1, false);
+}
+
+// After a scroll or a change of the view's size: the table tells that it
+// shows other cells, and each cell a reader holds whose showing state
+// changed tells its own. Only a cell in the rectangle around the old view
+// and the new one can have changed: whichever are fewer, the cells held or
+// the cells of that rectangle, are looked at.
+void BoardAccessible::announceView()
+{
+    const QRect shown = area()->shownRect();
+    if (shown == m_shown)
+        return;
+    const QRect before = m_shown;
+    m_shown = shown;
+    QAccessibleEvent visible(area(), QAccessible::VisibleDataChanged);
+    QAccessible::updateAccessibility(&visible);
+    if (m_cells.isEmpty())
+        return;
+    const QRect changed = before.isEmpty() ? shown : shown.isEmpty() ? before : before | shown;
+    const auto told = [&](int column, int row, Known &known) {
+        const QRect cell = cellRect(column, row);
+        if (cell.intersects(before) == cell.intersects(shown))
+            return;
+        // Told as a cell that shows or hides: the toolkit's bridge tells
+        // that as the change of the cell's showing state.
+        QAccessibleEvent event(QAccessible::accessibleInterface(known.id),
+                               cell.intersects(shown) ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    };
+    // The cells of the changed rectangle or the cells held, whichever are fewer.
+    int firstColumn = 0, firstRow = 0, lastColumn = -1, lastRow = -1;
+    cellAtPoint(changed.topLeft(), &firstColumn, &firstRow);
+    if (!cellAtPoint(changed.bottomRight(), &lastColumn, &lastRow)) {
+        lastColumn = columnCount() - 1;
+        lastRow = rowCount() - 1;
+    }
+    const qsizetype inRectangle = qsizetype(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+    if (inRectangle < m_cells.size()) {
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                auto found = m_cells.find(cellKey(column, row));
+                if (found != m_cells.end())
+                    told(column, row, *found);
+            }
+    } else {
+        for (auto it = m_cells.begin(); it != m_cells.end(); ++it)
+            told(it.key() % MineField::GridSize, it.key() / MineField::GridSize, *it);
     }
 }
 
@@ -359,6 +524,11 @@ void boardChanged(BoardArea *area)
         return;
     if (auto *board = dynamic_cast<BoardAccessible *>(QAccessible::queryAccessibleInterface(area)))
         board->scheduleAnnouncement();
+}
+
+void viewChanged(BoardArea *area)
+{
+    boardChanged(area);
 }
 
 } // namespace boardaccessible

@@ -18,10 +18,20 @@ class MineField;
 // no state of the board. Cells are made when first asked for and kept, so that
 // a screen reader that holds one keeps the same object; the widgets shown
 // over the board (the status line) follow the cells as further children.
+//
+// A cell's actions are the left and the right release at its centre
+// ("Ouvrir", "Marquer"), told by the board widget as a mouse release is, and
+// the scroll that shows it whole (the focus request); each runs in the next
+// pass of the event loop. A cell in view reports the part of it that the
+// view shows; a scroll tells the cells a reader holds that came into view or
+// left it, and a change of size the rows and columns that went or came.
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     static const QString Name;
+    // The names of a cell's actions.
+    static const QString OpenAction;
+    static const QString MarkAction;
 
     explicit BoardAccessible(BoardArea *area);
     ~BoardAccessible() override;
@@ -61,17 +71,23 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *event) override;
 
-    // After the game has changed the board: cells that a screen reader has
-    // seen and whose state changed announce their new name, and a change of
-    // size announces a new table. However often it is asked, it runs once,
+    // After the game has changed the board or the view has moved: cells
+    // that a screen reader has seen and whose state changed announce their
+    // new name, a change of size announces a new table, and a move of the
+    // view the cells that came into it or left it. However often it is asked, it runs once,
     // when control is back in the event loop.
     void scheduleAnnouncement();
 
     BoardArea *area() const;
     const MineField &field() const;
-    // The cell's place in the board widget's pixels, and on the screen.
+    // The cell's place in the board widget's pixels, and on the screen: the
+    // part of it that the view shows, or its whole place when out of view.
     QRect cellRect(int column, int row) const;
     QRect cellScreenRect(int column, int row) const;
+    // Whether the cell (column, row) is one of the table's.
+    bool holdsCell(int column, int row) const;
+    // Whether the view shows any of the cell.
+    bool isCellShown(int column, int row) const;
 
 private:
     int cellCount() const { return rowCount() * columnCount(); }
@@ -79,6 +95,8 @@ private:
     bool cellAtPoint(QPoint local, int *column, int *row) const;
     void forgetCells();
     void announceChanges();
+    void announceNewSize();
+    void announceView();
 
     struct Known
     {
@@ -88,7 +106,9 @@ private:
     mutable QHash<int, Known> m_cells;  // by row * 100 + column
     int m_columns;
     int m_rows;
+    QRect m_shown;  // the part of the board in view, as last announced
     bool m_announcePending = false;
+    bool m_retiring = false;  // the cells of the board that was are being told gone
 };
 
 namespace boardaccessible {
@@ -96,4 +116,7 @@ namespace boardaccessible {
 // the game changed the board; the announcement follows once control is back
 // in the event loop, however many changes came before.
 void boardChanged(BoardArea *area);
+// The same after the view moved over the board or changed its size: the
+// cells' places and showing states follow, in the same announcement.
+void viewChanged(BoardArea *area);
 } // namespace boardaccessible

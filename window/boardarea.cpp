@@ -101,6 +101,50 @@ QString BoardArea::tileShownOver(int column, int row) const
     return m_overlay.name;
 }
 
+QRect BoardArea::cellRect(int column, int row) const
+{
+    const double tpp = twipsPerPixel();
+    const int left = twips::toPixels(double(m_field.ButtonWidth) * column, tpp);
+    const int top = twips::toPixels(double(m_field.ButtonHeight) * row, tpp);
+    const int right = twips::toPixels(double(m_field.ButtonWidth) * (column + 1), tpp);
+    const int bottom = twips::toPixels(double(m_field.ButtonHeight) * (row + 1), tpp);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// The view is the parent widget (the scrolling view's viewport): what of the
+// board lies within it shows, and a release there reaches the board.
+QRect BoardArea::shownRect() const
+{
+    if (!isVisible())
+        return {};
+    const QWidget *view = parentWidget();
+    if (!view)
+        return rect();
+    return rect() & QRect(-pos(), view->size());
+}
+
+void BoardArea::releaseAtCentre(Integer button, int column, int row)
+{
+    // The centre in whole twips, as a release at the cell's middle pixel
+    // would land in the same cell.
+    const Single x = Single(column) * m_field.ButtonWidth + m_field.ButtonWidth / 2;
+    const Single y = Single(row) * m_field.ButtonHeight + m_field.ButtonHeight / 2;
+    emit released(button, 0, x, y);
+}
+
+void BoardArea::bringIntoView(int column, int row)
+{
+    emit inViewWanted(cellRect(column, row));
+}
+
+// Scrolling moves the board inside its view: what assistive technology
+// holds of the cells' places and states is told to follow.
+void BoardArea::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    boardaccessible::viewChanged(this);
+}
+
 // The toolkit asks only for the part of the board in view (and, after a
 // scroll step, only for the strip that came into view): the painter draws
 // the cells of that part alone.

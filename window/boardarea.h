@@ -13,7 +13,8 @@ class TileSet;
 // shown inside the window's scrolling view. It paints the cells of the mine
 // field that lie in the part being shown, and reports every mouse release
 // over it as `released`, in twips from the board's top-left corner (the part
-// scrolled out of view included). A release let go over a part of the board
+// scrolled out of view included); assistive technology asks for releases at
+// the centre of a cell the same way (releaseAtCentre). A release let go over a part of the board
 // out of view (on a scroll bar, say, after a press on the board) is none.
 class BoardArea : public QWidget
 {
@@ -46,14 +47,30 @@ public:
     // and that the board still shows there, or an empty name.
     QString tileShownOver(int column, int row) const;
 
+    // The cell (column, row) in this widget's pixels, its edges rounded to
+    // whole pixels as the painter draws them.
+    QRect cellRect(int column, int row) const;
+    // The part of the board that its view shows, in this widget's pixels:
+    // empty while the board is hidden.
+    QRect shownRect() const;
+    // What assistive technology asks for a cell, told up as a mouse release
+    // would be: a release of the button (a code of `released`) at the
+    // cell's centre, and a scroll of the view that shows the cell whole.
+    void releaseAtCentre(Integer button, int column, int row);
+    void bringIntoView(int column, int row);
+
     QSize sizeHint() const override;
 
 signals:
     void released(Integer button, Integer shift, Single x, Single y);
+    // Asks the view to scroll until the rectangle (in this widget's pixels)
+    // shows whole, or as much of it as the view can show.
+    void inViewWanted(QRect rect);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     // Whether a point of this widget lies on the board but out of the view

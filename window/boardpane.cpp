@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "boardpane.h"
 
+#include "boardaccessible.h"
 #include "boardarea.h"
 #include "cachedscrollbar.h"
 #include "statuslabel.h"
@@ -72,6 +73,31 @@ BoardPane::BoardPane(BoardArea *board, StatusLabel *status, QWidget *parent)
     m_view->viewport()->setPalette(pal);
     m_view->setWidget(m_board);
     m_status->setParent(this);
+    connect(m_board, &BoardArea::inViewWanted, this, &BoardPane::bringIntoView);
+}
+
+namespace {
+
+// The value of a scroll bar that shows [first, first + length) in a view of
+// `shown` pixels, moving from `value` the least.
+int valueShowing(int value, int first, int length, int shown)
+{
+    if (first + length > value + shown)
+        value = first + length - shown;
+    if (first < value)
+        value = first;
+    return value;
+}
+
+} // namespace
+
+void BoardPane::bringIntoView(QRect rect)
+{
+    const QSize shown = m_view->viewport()->size();
+    QScrollBar *across = m_view->horizontalScrollBar();
+    QScrollBar *down = m_view->verticalScrollBar();
+    across->setValue(valueShowing(across->value(), rect.left(), rect.width(), shown.width()));
+    down->setValue(valueShowing(down->value(), rect.top(), rect.height(), shown.height()));
 }
 
 void BoardPane::setMetrics(int gap, int statusHeight, QSize cell)
@@ -149,4 +175,6 @@ void BoardPane::layOut()
     m_view->setVerticalScrollBarPolicy(layout.down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_view->setGeometry(layout.view);
     m_status->setGeometry(layout.status);
+    // A view that grew or shrank shows other cells.
+    boardaccessible::viewChanged(m_board);
 }

@@ -40,6 +40,11 @@ public:
     // board as fits in `room`, and the status line.
     QSize sizeFor(QSize room) const;
 
+    // Scrolls the view the least that shows the rectangle of the board (in
+    // the board widget's pixels) whole, or its top-left part when it is
+    // larger than the view.
+    void bringIntoView(QRect rect);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -9,6 +9,18 @@
 StatusLabel::StatusLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text), m_announced(text)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QAccessible::installActivationObserver(this);
+}
+
+StatusLabel::~StatusLabel()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void StatusLabel::accessibilityActiveChanged(bool active)
+{
+    if (active && !m_announcePending)
+        m_announced = m_text;
 }
 
 void StatusLabel::setText(const QString &text)
@@ -37,9 +49,13 @@ void StatusLabel::announceChange()
     m_announcePending = false;
     if (m_text == m_announced)
         return;
+    // As a label tells it, by its name, and as a text tells it, the old
+    // caption replaced by the new one: a reader speaks the one it listens to.
+    QAccessibleTextUpdateEvent textChanged(this, 0, m_announced, m_text);
     m_announced = m_text;
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    QAccessible::updateAccessibility(&textChanged);
 }
 
 void StatusLabel::paintEvent(QPaintEvent *event)

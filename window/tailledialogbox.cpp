@@ -43,19 +43,27 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twips::rect(120, 120, 4335, 1095, tpp));
 
-    Label1 = new QLabel(QStringLiteral("Veuillez saisir votre largeur"), Frame1);
+    // The captions and boxes stand on a plain panel over the whole frame:
+    // assistive technology then names each box by its own caption alone
+    // (a box whose parent is the frame would be labelled by the frame's
+    // title too).
+    auto *fields = new QWidget(Frame1);
+    fields->setObjectName(QStringLiteral("Fields"));
+    fields->setGeometry(Frame1->rect());
+
+    Label1 = new QLabel(QStringLiteral("Veuillez saisir votre largeur"), fields);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twips::rect(240, 360, 2295, 375, tpp));
 
-    WidthTextBox = new QLineEdit(QStringLiteral("40"), Frame1);
+    WidthTextBox = new QLineEdit(QStringLiteral("40"), fields);
     WidthTextBox->setObjectName(QStringLiteral("WidthTextBox"));
     WidthTextBox->setGeometry(twips::rect(2640, 360, 1575, 285, tpp));
 
-    Label2 = new QLabel(QStringLiteral("Veuillez saisir votre hauteur"), Frame1);
+    Label2 = new QLabel(QStringLiteral("Veuillez saisir votre hauteur"), fields);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twips::rect(240, 720, 2175, 255, tpp));
 
-    HeightTextBox = new QLineEdit(QStringLiteral("25"), Frame1);
+    HeightTextBox = new QLineEdit(QStringLiteral("25"), fields);
     HeightTextBox->setObjectName(QStringLiteral("HeightTextBox"));
     HeightTextBox->setGeometry(twips::rect(2640, 720, 1575, 285, tpp));
 
@@ -70,11 +78,10 @@ TailleDialogBox::TailleDialogBox(VorandelForm *form)
 
     // Every caption shows whole, clear of its box, in whatever font.
     fitCaptions(this, {Label1, Label2}, WidthTextBox->mapTo(this, QPoint(0, 0)).x(), twips::toPixels(120, tpp),
-                {WidthTextBox, HeightTextBox, OKButton, CancelButton}, {Frame1});
+                {WidthTextBox, HeightTextBox, OKButton, CancelButton}, {Frame1, fields});
 
     // Each box is announced by assistive technology with its own label
-    // (a label names the box it is the buddy of, in the same frame), not
-    // with the frame's caption.
+    // (a label names the box it is the buddy of, on the same panel).
     Label1->setBuddy(WidthTextBox);
     Label2->setBuddy(HeightTextBox);
 

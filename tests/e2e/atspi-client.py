@@ -93,7 +93,7 @@ def main():
     columns, rows = table.get_n_columns(), table.get_n_rows()
     if (columns, rows) != (20, 10):
         fail(f"la table a {columns} colonnes et {rows} lignes au lieu de 20 et 10")
-    status = find(frame, lambda n: n.get_role() == Atspi.Role.LABEL and STATUS.match(n.get_name() or ""))
+    status = find(frame, lambda n: n.get_role() == Atspi.Role.STATUS_BAR and STATUS.match(n.get_name() or ""))
     if not status:
         fail("la ligne d'état n'est pas lue : aucun texte « Votre score est de : … »")
 

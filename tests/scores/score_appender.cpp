@@ -13,6 +13,10 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace {
+constexpr int HammerBusyTimeout = 30000;  // ms
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -27,6 +31,9 @@ int main(int argc, char **argv)
         return 64;
 
     ScoreStore store{QDir(args.at(1))};
+    // The appenders write as fast as they can, all at once, far more often
+    // than players do: each waits its turn as long as it takes.
+    store.setBusyTimeout(HammerBusyTimeout);
     for (int i = 0; i < count; ++i) {
         if (!store.AppendScore(args.at(2), QString::number(i), static_cast<Integer>(i), 20, 10)) {
             QTextStream(stdout) << vorandel::AppTitle << '\n' << store.errorMessage() << '\n';

@@ -15,10 +15,26 @@
 //       to be killed. What it leaves is a file whose last change must be
 //       rolled back from its journal.
 //
+//   score_writer DIRECTORY TAG read
+//       Opens the score file with a connection of its own and, inside one
+//       transaction that it never ends, reads the table; then writes "held"
+//       and waits to be killed. A change of another connection can be made
+//       but not committed meanwhile.
+//
 //   score_writer DIRECTORY TAG ops OP...
 //       Runs the operations (append, list, clear) on the store one after the
 //       other and writes one line for each: "OP ok ROWS" or "OP ECHEC TEXT",
 //       TEXT being the message the failure gave (its newlines as "\n").
+//
+//   score_writer DIRECTORY TAG player OP...
+//       Plays the player's part in the game's own dialogs, in DIRECTORY, and
+//       writes one line for each operation (names, reset): "names" types TAG
+//       and "Prénom" into the identification dialog of a game with a score
+//       and presses OK; "reset" is the menu's "Remise à zéro". The line is
+//       "OP ok" or "OP ECHEC TEXT", TEXT the message shown; for names it ends
+//       with " | NOM / PRENOM", the texts the dialog shows after the message
+//       (it stays open; Cancel then closes it). Writes "ready" first, once
+//       the toolkit has started.
 //
 //   score_writer DIRECTORY TAG viewer
 //       Lists the table as the score viewer does, one command of standard
@@ -27,17 +43,28 @@
 //       listed, as a view scrolled over them would ("rows SHOWN", SHOWN the
 //       rows whose name could be read); end of input ends the program.
 
+#include "scores/identification.h"
+#include "scores/scoresdialogbox.h"
 #include "scores/scoresmodel.h"
 #include "scores/scorestore.h"
+#include "support/recordingfield.h"
+#include "support/scripted.h"
+#include "support/windows.h"
 
 #include <version.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+
+#include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -66,6 +93,9 @@ QString shownText(const ScoreStore &store)
 int loop(const QString &directory, const QString &tag)
 {
     ScoreStore store{QDir(directory)};
+    // A writer in a loop holds the file far more often than a player does:
+    // it waits its turn as long as it takes.
+    store.setBusyTimeout(30000);
     for (int i = 0; i <= 32767; ++i) {
         if (!store.AppendScore(tag, QString::number(i), static_cast<Integer>(i), 20, 10)) {
                         writeLine(QStringLiteral("ECHEC ") + shownText(store));
@@ -131,6 +161,25 @@ int hold(const QString &directory, const QString &tag)
         ::pause();
 }
 
+int read(const QString &directory)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(QDir(directory).filePath(ScoreStore::FileName));
+    if (!db.open()) {
+        writeLine(QStringLiteral("ECHEC ") + db.lastError().text());
+        return 2;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("BEGIN")) || !query.exec(QStringLiteral("SELECT COUNT(*) FROM Scores"))
+        || !query.next()) {
+        writeLine(QStringLiteral("ECHEC ") + query.lastError().text());
+        return 2;
+    }
+    writeLine(QStringLiteral("held"));
+    for (;;)
+        ::pause();
+}
+
 int ops(const QString &directory, const QStringList &names)
 {
     ScoreStore store{QDir(directory)};
@@ -153,6 +202,74 @@ int ops(const QString &directory, const QStringList &names)
         } else {
                         writeLine(name + QStringLiteral(" ECHEC ") + shownText(store));
         }
+    }
+    return 0;
+}
+
+// A message the way a line carries it.
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1StringView("\\n"));
+}
+
+int player(const QString &directory, const QString &tag, const QStringList &names)
+{
+    if (!QDir::setCurrent(directory)) {
+        writeLine(QStringLiteral("ECHEC cannot enter ") + directory);
+        return 2;
+    }
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    ScriptedMessageBoxes boxes;
+    writeLine(QStringLiteral("ready"));
+    for (const QString &name : names) {
+        boxes.shown.clear();
+        if (name == QLatin1StringView("names")) {
+            RecordingField game;
+            game.Score = 57;
+            QString kept;
+            // Acts once the dialog runs its own loop: the names, OK, and
+            // Cancel should OK have left it open.
+            QTimer act;
+            act.setInterval(5);
+            QObject::connect(&act, &QTimer::timeout, [&] {
+                Identification *dialog = windowOf<Identification>();
+                if (!dialog || !dialog->isVisible() || QApplication::activeModalWidget() != dialog)
+                    return;
+                act.stop();
+                dialog->nomTA->setText(tag);
+                dialog->prenomTA->setText(QStringLiteral("Prénom"));
+                dialog->OKButton->click();
+                if (dialog->isVisible()) {
+                    kept = dialog->nomTA->text() + QStringLiteral(" / ") + dialog->prenomTA->text();
+                    dialog->CancelButton->click();
+                }
+            });
+            // The viewer that a recorded score opens, closed at once.
+            QTimer closeViewer;
+            closeViewer.setInterval(5);
+            QObject::connect(&closeViewer, &QTimer::timeout, [] {
+                if (ScoresDialogBox *viewer = windowOf<ScoresDialogBox>(); viewer && viewer->isVisible())
+                    viewer->close();
+            });
+            act.start();
+            closeViewer.start();
+            Identification::run(&owner, game);
+            if (boxes.shown.isEmpty())
+                writeLine(name + QStringLiteral(" ok"));
+            else
+                writeLine(name + QStringLiteral(" ECHEC ") + oneLine(boxes.shown.first().text) + QStringLiteral(" | ")
+                          + kept);
+        } else if (name == QLatin1StringView("reset")) {
+            ScoresDialogBox::resetScores(&owner);
+            writeLine(boxes.shown.isEmpty() ? name + QStringLiteral(" ok")
+                                            : name + QStringLiteral(" ECHEC ") + oneLine(boxes.shown.first().text));
+        } else {
+            QTextStream(stderr) << "unknown operation " << name << '\n';
+            return 64;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return 0;
 }
@@ -191,16 +308,23 @@ int viewer(const QString &directory)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The player's part needs the widgets; the other modes run without them.
+    const bool widgets = argc >= 5 && std::strcmp(argv[3], "player") == 0;
+    std::unique_ptr<QCoreApplication> app =
+        widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
+    if (widgets)
+        return player(args.at(1), args.at(2), args.mid(4));
     if (args.size() >= 4 && args.at(3) == QLatin1StringView("loop") && args.size() == 4)
         return loop(args.at(1), args.at(2));
     if (args.size() >= 4 && args.at(3) == QLatin1StringView("hold") && args.size() == 4)
         return hold(args.at(1), args.at(2));
+    if (args.size() == 4 && args.at(3) == QLatin1StringView("read"))
+        return read(args.at(1));
     if (args.size() == 4 && args.at(3) == QLatin1StringView("viewer"))
         return viewer(args.at(1));
     if (args.size() >= 5 && args.at(3) == QLatin1StringView("ops"))
         return ops(args.at(1), args.mid(4));
-    QTextStream(stderr) << "usage: score_writer DIRECTORY TAG loop|hold|viewer|ops OP...\n";
+    QTextStream(stderr) << "usage: score_writer DIRECTORY TAG loop|hold|read|viewer|ops OP...|player OP...\n";
     return 64;
 }

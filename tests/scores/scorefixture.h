@@ -202,10 +202,12 @@ inline bool runAsOrdinaryUser(QProcess &process)
 
 // Starts `writer` (the test's second copy of the game) so that it holds the
 // score file of directory in the middle of a transaction whose pages have
-// reached the file, and waits until it does.
-inline bool startHolder(QProcess &holder, const QString &writer, const QString &directory, const QString &tag)
+// reached the file (mode "hold"), or in the middle of a reading transaction
+// (mode "read"), and waits until it does.
+inline bool startHolder(QProcess &holder, const QString &writer, const QString &directory, const QString &tag,
+                        const QString &mode = QStringLiteral("hold"))
 {
-    holder.start(writer, {directory, tag, QStringLiteral("hold")});
+    holder.start(writer, {directory, tag, mode});
     if (!holder.waitForStarted())
         return false;
     QByteArray out;

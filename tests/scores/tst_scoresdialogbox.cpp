@@ -8,8 +8,8 @@
 #include "scores/scoresdialogbox.h"
 #include "scores/scorestore.h"
 
+#include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -170,6 +170,16 @@ void TestScoresDialogBox::windowAndControls()
         QCOMPARE(header->sectionSize(column), widths[column]);
     }
     QCOMPARE(viewer->MaGrille->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // A screen reader names the table and finds its column headers among
+    // its children.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(viewer->MaGrille);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Table des scores"));
+    QStringList headers;
+    for (int i = 0; i < table->childCount(); ++i)
+        if (QAccessibleInterface *child = table->child(i); child && child->role() == QAccessible::ColumnHeader)
+            headers << child->text(QAccessible::Name);
+    QCOMPARE(headers, names);
 
     QCOMPARE(viewer->Source->caption(), QStringLiteral("Adodc1"));
     const QList<QToolButton *> moves{viewer->Source->firstButton(), viewer->Source->previousButton(),
@@ -627,10 +637,7 @@ void TestScoresDialogBox::failedResetKeepsTheViewerOpen()
     Db locker(m_scene.work->file());
     QVERIFY(locker.exec(QStringLiteral("BEGIN EXCLUSIVE")));
     ScriptedMessageBoxes boxes;
-    QElapsedTimer waited;
-    waited.start();
     QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
-    QVERIFY(waited.elapsed() >= 4000);  // it waited for the other copy first
     QVERIFY(locker.exec(QStringLiteral("ROLLBACK")));
     flushDeletes();
 

@@ -160,6 +160,8 @@ private slots:
     void leftoverJournalIsRolledBack();
     void viewerWaitsOnlyAMomentForAnotherCopy_data();
     void viewerWaitsOnlyAMomentForAnotherCopy();
+    void playerIsAnsweredAtOnceWhileTheFileIsHeld_data();
+    void playerIsAnsweredAtOnceWhileTheFileIsHeld();
     void foreignFileIsReportedEveryTimeAndLeftAlone_data();
     void foreignFileIsReportedEveryTimeAndLeftAlone();
     void namesComeBackAsTyped_data();
@@ -435,6 +437,100 @@ void TestScoreStress::viewerWaitsOnlyAMomentForAnotherCopy()
         QCOMPARE(slept, 0.0);
         QCOMPARE(writableOpens, 1);
     }
+}
+
+void TestScoreStress::playerIsAnsweredAtOnceWhileTheFileIsHeld_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("writerHolds");
+    QTest::newRow("OK of the names while another copy is in the middle of a change") << "names" << true;
+    QTest::newRow("OK of the names while a program reads the file, holding up our commit") << "names" << false;
+    QTest::newRow("Remise à zéro while another copy is in the middle of a change") << "reset" << true;
+    QTest::newRow("Remise à zéro while a program reads the file, holding up our commit") << "reset" << false;
+}
+
+// The game's own dialogs, in a process of their own watched from outside,
+// while another program holds the file: another copy of the game in the
+// middle of a change, or a reader whose lock holds up the commit of ours.
+// The player is told that the file is in use after a moment's wait, no
+// longer than the viewer's; the identification dialog keeps the names for
+// another try; the file is left as it was, our own change rolled back whole.
+// Once the file is free, the same operation goes through.
+void TestScoreStress::playerIsAnsweredAtOnceWhileTheFileIsHeld()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, writerHolds);
+    if (!straceWorks())
+        QSKIP("strace cannot trace processes here");
+
+    WorkDir work;
+    makeScoreFile(work.file(), {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")},
+                                {QStringLiteral("Martin"), QStringLiteral("Paul"), 12, QStringLiteral("20*10")}});
+    const QList<QVariantList> rowsBefore = storedRows(work.file());
+    const QString journal = work.file(QStringLiteral("Vorandel.mdb-journal"));
+
+    QProcess holder;
+    const auto endHolder = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+    // The reader is a process of its own too: a lock of the test's own
+    // would go with the first file of the same name the test closes.
+    QVERIFY(startHolder(holder, QStringLiteral(SCORE_WRITER), work.path(), QStringLiteral("Fantôme"),
+                        writerHolds ? QStringLiteral("hold") : QStringLiteral("read")));
+    const QByteArray fileHeld = bytesOf(work.file());
+    const QByteArray journalHeld = QFileInfo::exists(journal) ? bytesOf(journal) : QByteArray();
+
+    const QString trace = QDir(QDir::tempPath()).filePath(QStringLiteral("vorandel-player-%1.txt").arg(::getpid()));
+    const auto removeTrace = qScopeGuard([&] { QFile::remove(trace); });
+    QProcess player;
+    player.start(QStringLiteral("strace"),
+                 {QStringLiteral("-f"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
+                  QStringLiteral("trace=nanosleep,clock_nanosleep,write"), QStringLiteral(SCORE_WRITER), work.path(),
+                  QStringLiteral("Dupont"), QStringLiteral("player"), op});
+    QVERIFY(player.waitForFinished(60000));
+    QCOMPARE(player.exitCode(), 0);
+    const QString busy = leadOf(op == QLatin1StringView("names") ? QStringLiteral("append") : QStringLiteral("clear"))
+                         + QDir::toNativeSeparators(work.file())
+                         + QStringLiteral(" » : il est utilisé par un autre programme.");
+    const QString kept = op == QLatin1StringView("names") ? QStringLiteral(" | Dupont / Prénom") : QString();
+    QCOMPARE(completeLines(player.readAllStandardOutput()),
+             (QStringList{QStringLiteral("ready"), op + QStringLiteral(" ECHEC ") + busy + kept}));
+
+    // How long the dialogs asked to sleep waiting for the file, once the
+    // toolkit had started.
+    double slept = 0;
+    bool ready = false;
+    for (const QString &line : traceLines(trace)) {
+        if (!ready) {
+            ready = line.contains(QLatin1StringView(" write(1, \"ready"));
+            continue;
+        }
+        if (const double ms = sleepOf(line); ms >= 0)
+            slept += ms;
+    }
+    QVERIFY2(ready, "the trace does not show the start");
+    qInfo("waited %.0f ms in all", slept);
+    QVERIFY2(slept > 0 && slept <= ScoresModel::ListingBusyTimeout, qPrintable(QString::number(slept)));
+
+    QCOMPARE(bytesOf(work.file()), fileHeld);
+    if (writerHolds)
+        QCOMPARE(bytesOf(journal), journalHeld);
+    else
+        QVERIFY(!QFileInfo::exists(journal));
+
+    // The file free again: the same operation goes through.
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QProcess again;
+    again.start(QStringLiteral(SCORE_WRITER), {work.path(), QStringLiteral("Dupont"), QStringLiteral("player"), op});
+    QVERIFY(again.waitForFinished(60000));
+    QCOMPARE(completeLines(again.readAllStandardOutput()), (QStringList{QStringLiteral("ready"), op + QStringLiteral(" ok")}));
+    QList<QVariantList> expected;
+    if (op == QLatin1StringView("names"))
+        expected = rowsBefore + QList<QVariantList>{{3, QStringLiteral("Dupont"), QStringLiteral("Prénom"), 57,
+                                                     QStringLiteral("20*10")}};
+    QCOMPARE(storedRows(work.file()), expected);
 }
 
 void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone_data()

@@ -27,6 +27,16 @@ struct Heard
     QString name;  // the name of the object at the time it was announced
     int row;       // for a cell, its place; -1 otherwise
     int column;
+    // Of a text update: the text replaced and the new one.
+    QString removed;
+    QString inserted;
+    // Of a table change: its kind, and its first and last row or column.
+    int first = -1;
+    int last = -1;
+    int change = -1;
+    // Of a state change: whether the check state changed, and to what.
+    bool checked = false;
+    bool checkedNow = false;
 };
 
 QList<Heard> s_heard;
@@ -35,8 +45,24 @@ void hear(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     QAccessibleTableCellInterface *cell = iface ? iface->tableCellInterface() : nullptr;
-    s_heard.append({event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString(),
-                    cell ? cell->rowIndex() : -1, cell ? cell->columnIndex() : -1});
+    Heard h{event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString(),
+            cell ? cell->rowIndex() : -1, cell ? cell->columnIndex() : -1, {}, {}};
+    if (event->type() == QAccessible::TextUpdated) {
+        auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        h.removed = update->textRemoved();
+        h.inserted = update->textInserted();
+    } else if (event->type() == QAccessible::TableModelChanged) {
+        auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        h.change = change->modelChangeType();
+        const bool rows = change->modelChangeType() == QAccessibleTableModelChangeEvent::RowsInserted
+                          || change->modelChangeType() == QAccessibleTableModelChangeEvent::RowsRemoved;
+        h.first = rows ? change->firstRow() : change->firstColumn();
+        h.last = rows ? change->lastRow() : change->lastColumn();
+    } else if (event->type() == QAccessible::StateChanged) {
+        h.checked = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked;
+        h.checkedNow = iface && iface->state().checked;
+    }
+    s_heard.append(h);
 }
 
 QList<Heard> heard(QAccessible::Event type, QObject *object = nullptr)
@@ -67,6 +93,7 @@ private slots:
 
     void statusLineIsNamedByItsCaption();
     void statusLineAnnouncesOncePerPass();
+    void statusLineToldFromWhatReadersFound();
     void boardIsATableOfTheBoardSize();
     void cellsNameWhatThePlayerSees_data();
     void cellsNameWhatThePlayerSees();
@@ -76,11 +103,27 @@ private slots:
     void newSizeAnnouncesANewTable();
     void pointerFindsTheCellUnderIt_data();
     void pointerFindsTheCellUnderIt();
+    void cellActionsReleaseAtTheCentre_data();
+    void cellActionsReleaseAtTheCentre();
+    void focusRequestBringsTheCellWhole_data();
+    void focusRequestBringsTheCellWhole();
+    void cutCellsReportThePartAClickReaches();
+    void scrollingTellsWhatCameIntoView();
+    void menuEntriesReturnAtOnce_data();
+    void menuEntriesReturnAtOnce();
+    void disabledEntryDoesNothing();
+    void menuEntriesGiveTheirKeys_data();
+    void menuEntriesGiveTheirKeys();
+    void levelEntriesTellTheirCheckMark();
 
 private:
     QAccessibleInterface *board() const { return QAccessible::queryAccessibleInterface(m_form->boardArea()); }
     QAccessibleInterface *status() const { return QAccessible::queryAccessibleInterface(m_form->statusBar); }
     QPoint cellCentre(int column, int row) const;
+    // A new game on a side x side board, scrolled to (column, row) at the view's top left.
+    void bigBoard(int side, int column, int row);
+    QScrollArea *view() const { return m_form->boardPane()->view(); }
+    QAccessibleInterface *entry(QAction *action) const { return QAccessible::queryAccessibleInterface(action); }
     void click(Qt::MouseButton button, int column, int row);
 
     ScriptedRandom *m_random = nullptr;
@@ -141,12 +184,27 @@ void tst_Accessibility::statusLineIsNamedByItsCaption()
 {
     QAccessibleInterface *line = status();
     QVERIFY(line);
-    QCOMPARE(line->role(), QAccessible::StaticText);
+    // A status bar, which readers speak when it changes, with its caption
+    // as its text.
+    QCOMPARE(line->role(), QAccessible::StatusBar);
     QCOMPARE(line->text(QAccessible::Name), m_form->statusBar->text());
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Votre score est de : 0 - Il reste 2 bombes."));
+    QAccessibleTextInterface *text = line->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), line->text(QAccessible::Name));
+    QCOMPARE(text->text(0, 9), QStringLiteral("Votre sco"));
+    QCOMPARE(text->selectionCount(), 0);
 
     click(Qt::LeftButton, 4, 2);  // opens nine cells
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
+    QCOMPARE(text->text(0, text->characterCount()), line->text(QAccessible::Name));
+
+    // A character's place on the screen leads back to it.
+    const QRect nine = text->characterRect(21);
+    QVERIFY(!nine.isEmpty());
+    QVERIFY(line->rect().contains(nine));
+    QCOMPARE(text->offsetAtPoint(nine.center()), 21);
+    QCOMPARE(text->text(21, 22), QStringLiteral("9"));
 }
 
 void tst_Accessibility::statusLineAnnouncesOncePerPass()
@@ -159,6 +217,11 @@ void tst_Accessibility::statusLineAnnouncesOncePerPass()
     QList<Heard> told = heard(QAccessible::NameChanged, line);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().name, QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
+    // Told as a text too: the caption heard before, replaced by the new one.
+    QList<Heard> texts = heard(QAccessible::TextUpdated, line);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().removed, QStringLiteral("Votre score est de : 0 - Il reste 2 bombes."));
+    QCOMPARE(texts.first().inserted, QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
 
     // The same caption again is no change.
     s_heard.clear();
@@ -172,6 +235,7 @@ void tst_Accessibility::statusLineAnnouncesOncePerPass()
     line->setText(before);
     QCoreApplication::processEvents();
     QCOMPARE(heard(QAccessible::NameChanged, line).size(), 0);
+    QCOMPARE(heard(QAccessible::TextUpdated, line).size(), 0);
 
     // Every later change is told.
     click(Qt::RightButton, 0, 0);
@@ -179,6 +243,29 @@ void tst_Accessibility::statusLineAnnouncesOncePerPass()
     told = heard(QAccessible::NameChanged, line);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().name, QStringLiteral("Votre score est de : 9 - Il reste 1 bombes."));
+    texts = heard(QAccessible::TextUpdated, line);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().removed, QStringLiteral("Votre score est de : 9 - Il reste 2 bombes."));
+    QCOMPARE(texts.first().inserted, QStringLiteral("Votre score est de : 9 - Il reste 1 bombes."));
+}
+
+// Changes made while no reader listened are not told; the first one after
+// a reader came is told from the caption it found.
+void tst_Accessibility::statusLineToldFromWhatReadersFound()
+{
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    platform->setActive(false);
+    StatusLabel *line = m_form->statusBar;
+    line->setText(QStringLiteral("pendant l'absence"));
+    QCoreApplication::processEvents();
+    platform->setActive(true);
+    QCOMPARE(heard(QAccessible::TextUpdated, line).size(), 0);
+    line->setText(QStringLiteral("après"));
+    QCoreApplication::processEvents();
+    const QList<Heard> texts = heard(QAccessible::TextUpdated, line);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().removed, QStringLiteral("pendant l'absence"));
+    QCOMPARE(texts.first().inserted, QStringLiteral("après"));
 }
 
 void tst_Accessibility::boardIsATableOfTheBoardSize()
@@ -324,13 +411,32 @@ void tst_Accessibility::losingTileNamesWhatItShows()
 void tst_Accessibility::newSizeAnnouncesANewTable()
 {
     QAccessibleTableInterface *cells = board()->tableInterface();
-    QVERIFY(cells->cellAt(2, 4));
+    QAccessibleInterface *stays = cells->cellAt(1, 2);
+    QAccessibleInterface *goes = cells->cellAt(2, 4);
+    QVERIFY(stays && goes);
+    const QAccessible::Id goesId = QAccessible::uniqueId(goes);
     m_form->EndGame();
     m_form->AreaWidth = 7;
     m_form->AreaHeight = 2;
     m_form->ChangeSize();
     QCoreApplication::processEvents();
-    QCOMPARE(heard(QAccessible::TableModelChanged, m_form->boardArea()).size(), 1);
+
+    // The row that went and the columns that came, as a table view tells
+    // its model's changes.
+    using Change = QAccessibleTableModelChangeEvent;
+    QList<QList<int>> changes;
+    for (const Heard &h : heard(QAccessible::TableModelChanged, m_form->boardArea()))
+        changes.append({h.change, h.first, h.last});
+    QCOMPARE(changes, (QList<QList<int>>{{Change::RowsRemoved, 2, 2}, {Change::ColumnsInserted, 5, 6}}));
+    // The cell the reader held that the board no longer has is told gone,
+    // while it still reads as itself, and is gone; the one that stays is the
+    // same object.
+    const QList<Heard> destroyed = heard(QAccessible::ObjectDestroyed);
+    QCOMPARE(destroyed.size(), 1);
+    QCOMPARE(destroyed.first().row, 2);
+    QCOMPARE(destroyed.first().column, 4);
+    QVERIFY(!QAccessible::accessibleInterface(goesId));
+    QCOMPARE(cells->cellAt(1, 2), stays);
     QCOMPARE(cells->columnCount(), 7);
     QCOMPARE(cells->rowCount(), 2);
     QVERIFY(!cells->cellAt(2, 4));
@@ -342,6 +448,7 @@ void tst_Accessibility::newSizeAnnouncesANewTable()
     m_form->NewGame();
     QCoreApplication::processEvents();
     QCOMPARE(heard(QAccessible::TableModelChanged).size(), 0);
+    QCOMPARE(heard(QAccessible::ObjectDestroyed).size(), 0);
 }
 
 void tst_Accessibility::pointerFindsTheCellUnderIt_data()
@@ -404,6 +511,300 @@ void tst_Accessibility::pointerFindsTheCellUnderIt()
     QCOMPARE(found->tableCellInterface()->columnIndex(), column);
     QCOMPARE(found->tableCellInterface()->rowIndex(), row);
     QVERIFY(found->rect().contains(global));
+}
+
+void tst_Accessibility::bigBoard(int side, int column, int row)
+{
+    m_form->EndGame();
+    m_form->AreaWidth = Integer(side);
+    m_form->AreaHeight = Integer(side);
+    m_form->ChangeSize();
+    m_form->NewGame();
+    view()->horizontalScrollBar()->setValue(column * 20);
+    view()->verticalScrollBar()->setValue(row * 20);
+    QCoreApplication::processEvents();
+    s_heard.clear();
+}
+
+void tst_Accessibility::cellActionsReleaseAtTheCentre_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("button");  // of the release that the board reports
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opening a safe cell opens it") << "Ouvrir" << 2 << 0 << 1 << "ouverte, 1 bombe autour" << "";
+    QTest::newRow("marking a bomb marks it") << "Marquer" << 1 << 1 << 2 << "bombe marquée" << "";
+    QTest::newRow("opening a bomb loses, after the request returned") << "Ouvrir" << 0 << 0 << 1 << "bombe" << "Perdu";
+    QTest::newRow("marking a safe cell loses the same way") << "Marquer" << 0 << 1 << 2 << "ouverte, 2 bombes autour" << "Perdu";
+}
+
+// A cell's actions are releases at its centre, told by the board as the
+// mouse's are, and run once the request has returned.
+void tst_Accessibility::cellActionsReleaseAtTheCentre()
+{
+    QFETCH(QString, action);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(int, button);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    QAccessibleInterface *cell = board()->tableInterface()->cellAt(row, column);
+    QAccessibleActionInterface *actions = cell->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), (QStringList{"Ouvrir", "Marquer", QAccessibleActionInterface::setFocusAction()}));
+    QVERIFY(!actions->localizedActionDescription(action).isEmpty());
+
+    QList<QList<double>> releases;
+    connect(m_form->boardArea(), &BoardArea::released, this,
+            [&](Integer b, Integer shift, Single x, Single y) { releases.append({double(b), double(shift), x, y}); });
+    m_boxes->whileOpen = [&](const MessageRequest &) { QCoreApplication::processEvents(); };
+    const qsizetype before = m_boxes->shown.size();
+    actions->doAction(action);
+    QVERIFY(releases.isEmpty());  // nothing yet: the request returns first
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("couverte"));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(releases, (QList<QList<double>>{{double(button), 0, column * 300 + 150.0, row * 300 + 150.0}}));
+    QCOMPARE(m_boxes->texts().mid(before), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCoreApplication::processEvents();
+    QCOMPARE(cell->text(QAccessible::Name), name);
+    QCOMPARE(m_form->FinirMenuItem->isEnabled(), message.isEmpty());  // a loss ends the game
+}
+
+void tst_Accessibility::focusRequestBringsTheCellWhole_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QPoint>("scrolledTo");  // the view's top-left cell after the request
+    // The window is the screen's 1280 x 1024 at most: about 60 x 45 cells
+    // show from (10, 10), the last ones cut by the scroll bars.
+    QTest::newRow("a cell far down and right") << 99 << 99 << QPoint(-1, -1);
+    QTest::newRow("a cell above and left of the view") << 3 << 2 << QPoint(3, 2);
+    QTest::newRow("a cell in view stays where it is") << 20 << 20 << QPoint(10, 10);
+}
+
+void tst_Accessibility::focusRequestBringsTheCellWhole()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QPoint, scrolledTo);
+    bigBoard(100, 10, 10);
+    QAccessibleInterface *cell = board()->tableInterface()->cellAt(row, column);
+    const bool inView = !cell->state().offscreen;
+    QCOMPARE(inView, scrolledTo == QPoint(10, 10));
+
+    cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QCOMPARE(view()->horizontalScrollBar()->value(), 200);  // not before the request has returned
+    QCoreApplication::processEvents();
+
+    QVERIFY(!cell->state().offscreen);
+    const QRect whole(m_form->boardArea()->mapToGlobal(QPoint(column * 20, row * 20)), QSize(20, 20));
+    QCOMPARE(cell->rect(), whole);  // whole: nothing of it clipped
+    const QWidget *viewport = view()->viewport();
+    QVERIFY(QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()).contains(whole));
+    if (scrolledTo.x() >= 0) {
+        QCOMPARE(view()->horizontalScrollBar()->value(), scrolledTo.x() * 20);
+        QCOMPARE(view()->verticalScrollBar()->value(), scrolledTo.y() * 20);
+    } else {
+        // The least scroll: the cell against the view's far edges.
+        QCOMPARE(whole.right(), viewport->mapToGlobal(QPoint(viewport->width() - 1, 0)).x());
+        QCOMPARE(whole.bottom(), viewport->mapToGlobal(QPoint(0, viewport->height() - 1)).y());
+    }
+}
+
+// The cells of the view's last row and column are cut by the scroll bars:
+// each reports the part that shows, and a click at the centre of what it
+// reports lands on it.
+void tst_Accessibility::cutCellsReportThePartAClickReaches()
+{
+    bigBoard(100, 0, 0);
+    const QWidget *viewport = view()->viewport();
+    QVERIFY(viewport->height() % 20 != 0);  // the view's last row is cut
+    const int lastRow = viewport->height() / 20;
+    QVERIFY(viewport->width() % 20 != 0);
+    const int lastColumn = viewport->width() / 20;
+    const QRect shown(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+
+    QList<QList<double>> releases;
+    connect(m_form->boardArea(), &BoardArea::released, this,
+            [&](Integer b, Integer, Single x, Single y) { releases.append({double(b), x, y}); });
+    for (const QPoint at : {QPoint(5, lastRow), QPoint(lastColumn, 5), QPoint(lastColumn, lastRow)}) {
+        QAccessibleInterface *cell = board()->tableInterface()->cellAt(at.y(), at.x());
+        QVERIFY(!cell->state().offscreen);
+        const QRect reported = cell->rect();
+        QVERIFY(shown.contains(reported));
+        QVERIFY(reported.width() < 20 || reported.height() < 20);
+        releases.clear();
+        QTest::mouseClick(m_form->boardArea(), Qt::RightButton, {}, m_form->boardArea()->mapFromGlobal(reported.center()));
+        QCOMPARE(releases.size(), 1);
+        QCOMPARE(int(releases.first()[1]) / 300, at.x());
+        QCOMPARE(int(releases.first()[2]) / 300, at.y());
+    }
+    // The next row is wholly under the scroll bar: off the screen, where it lies.
+    QAccessibleInterface *under = board()->tableInterface()->cellAt(lastRow + 1, 5);
+    QVERIFY(under->state().offscreen);
+    QCOMPARE(under->rect().size(), QSize(20, 20));
+}
+
+// A scroll tells, once the event loop runs: the table that its view shows
+// other cells, and each cell a reader holds that came into view or left it.
+void tst_Accessibility::scrollingTellsWhatCameIntoView()
+{
+    bigBoard(100, 0, 0);
+    QAccessibleTableInterface *cells = board()->tableInterface();
+    QAccessibleInterface *leaves = cells->cellAt(0, 0);
+    QAccessibleInterface *stays = cells->cellAt(20, 20);
+    QAccessibleInterface *comes = cells->cellAt(70, 5);
+    QAccessibleInterface *staysOut = cells->cellAt(99, 99);
+    QVERIFY(!leaves->state().offscreen && !stays->state().offscreen);
+    QVERIFY(comes->state().offscreen && staysOut->state().offscreen);
+
+    view()->verticalScrollBar()->setValue(40 * 20);  // rows 40 to about 85
+    view()->verticalScrollBar()->setValue(50 * 20);
+    const auto ofTheBoard = [this] {
+        int n = 0;
+        for (const Heard &h : std::as_const(s_heard))
+            n += h.object == m_form->boardArea() || h.row >= 0;
+        return n;
+    };
+    QCOMPARE(ofTheBoard(), 0);  // told once the event loop runs, once for both moves
+    QCoreApplication::processEvents();
+    QCOMPARE(heard(QAccessible::VisibleDataChanged, m_form->boardArea()).size(), 1);
+    QStringList told;
+    for (const Heard &h : s_heard)
+        if (h.row >= 0)
+            told << QStringLiteral("%1 %2 %3").arg(h.type == QAccessible::ObjectShow ? "show" : h.type == QAccessible::ObjectHide ? "hide" : "other").arg(h.column).arg(h.row);
+    told.sort();
+    QCOMPARE(told, (QStringList{"hide 0 0", "hide 20 20", "show 5 70"}));
+    QVERIFY(comes->state().offscreen == false && leaves->state().offscreen && stays->state().offscreen);
+
+    // No move, nothing told.
+    s_heard.clear();
+    view()->verticalScrollBar()->setValue(50 * 20);
+    QCoreApplication::processEvents();
+    QCOMPARE(ofTheBoard(), 0);
+}
+
+void tst_Accessibility::menuEntriesReturnAtOnce_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title");  // of the modal dialog, or the message the entry shows
+    QTest::newRow("the size dialog") << "TailleMenuItem" << "Changer la taille de l'aire de jeu";
+    QTest::newRow("the About box") << "AProposMenuItem" << "About Vorandel";
+    QTest::newRow("the question before quitting") << "QuitterMenuItem" << VorandelForm::QuitQuestion;
+}
+
+// Pressed by assistive technology, an entry that opens a modal dialog
+// returns first; the dialog opens in the next pass of the event loop.
+void tst_Accessibility::menuEntriesReturnAtOnce()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
+    m_form->EndGame();  // the size dialog is for between games
+    auto *action = m_form->findChild<QAction *>(entry);
+    QVERIFY(action);
+    QAccessibleInterface *item = this->entry(action);
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    QStringList seen;
+    m_boxes->answers = {MessageAnswer::No};
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            seen << modal->windowTitle();
+            modal->close();
+        }
+    });
+    closer.start(10);
+    const qsizetype before = m_boxes->shown.size();
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_boxes->shown.size(), before);
+    QTRY_VERIFY(seen.contains(title) || m_boxes->texts().mid(before).contains(title));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+// "Nouvelle partie" is disabled while a game is in progress: pressed by a
+// reader all the same, it leaves the game as it is.
+void tst_Accessibility::disabledEntryDoesNothing()
+{
+    click(Qt::LeftButton, 4, 2);
+    QAccessibleInterface *opened = board()->tableInterface()->cellAt(0, 4);
+    QCOMPARE(opened->text(QAccessible::Name), QStringLiteral("ouverte"));
+    QVERIFY(!m_form->NouvelleMenuItem->isEnabled());
+    entry(m_form->NouvelleMenuItem)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(opened->text(QAccessible::Name), QStringLiteral("ouverte"));
+    QVERIFY(entry(m_form->NouvelleMenuItem)->state().disabled);
+}
+
+void tst_Accessibility::menuEntriesGiveTheirKeys_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("keys");  // access key, keys from the window, shortcut
+    QTest::newRow("a game entry") << "NouvelleMenuItem" << "Nouvelle partie" << QStringList{"N", "Alt+J, N", "Ctrl+N"};
+    QTest::newRow("an entry whose access key is not its first letter") << "Zéro" << "Remise à zéro" << QStringList{"R", "Alt+S, R", "Ctrl+R"};
+    QTest::newRow("a level entry") << "HardMenuItem" << "Difficile" << QStringList{"D", "Alt+N, D", "Ctrl+F3"};
+}
+
+void tst_Accessibility::menuEntriesGiveTheirKeys()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QStringList, keys);
+    QAccessibleInterface *item = this->entry(m_form->findChild<QAction *>(entry));
+    QVERIFY(item);
+    QCOMPARE(item->text(QAccessible::Name), name);
+    QCOMPARE(item->text(QAccessible::Accelerator), keys.last());
+    // Enabled or not, as "Nouvelle partie" while a game is in progress.
+    QCOMPARE(item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), keys);
+    m_form->EndGame();
+    QCOMPARE(item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), keys);
+    // The entry is one of its menu's children.
+    QAccessibleInterface *menu = item->parent();
+    QVERIFY(menu);
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    QVERIFY(menu->indexOfChild(item) >= 0);
+    QCOMPARE(menu->child(menu->indexOfChild(item)), item);
+}
+
+// The level entries are checkable, one checked, and a move of the mark by
+// the keyboard tells both entries whose check state changed.
+void tst_Accessibility::levelEntriesTellTheirCheckMark()
+{
+    QAccessibleInterface *easy = entry(m_form->EasyMenuItem);
+    QAccessibleInterface *normal = entry(m_form->NormalMenuItem);
+    QAccessibleInterface *hard = entry(m_form->HardMenuItem);
+    for (QAccessibleInterface *level : {easy, normal, hard})
+        QVERIFY(level->state().checkable);
+    QVERIFY(!entry(m_form->NouvelleMenuItem)->state().checkable);
+    QVERIFY(normal->state().checked && !easy->state().checked && !hard->state().checked);
+
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(m_form, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(easy->state().checked && !normal->state().checked);
+    QStringList told;
+    for (const Heard &h : heard(QAccessible::StateChanged))
+        if (h.checked)
+            told << h.name + (h.checkedNow ? " cochée" : " décochée");
+    told.sort();
+    QCOMPARE(told, (QStringList{"Facil cochée", "Normal décochée"}));
+
+    s_heard.clear();
+    QTest::keyClick(m_form, Qt::Key_F3, Qt::ControlModifier);
+    told.clear();
+    for (const Heard &h : heard(QAccessible::StateChanged))
+        if (h.checked)
+            told << h.name + (h.checkedNow ? " cochée" : " décochée");
+    told.sort();
+    QCOMPARE(told, (QStringList{"Difficile cochée", "Facil décochée"}));
 }
 
 QTEST_MAIN(tst_Accessibility)

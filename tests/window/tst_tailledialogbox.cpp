@@ -124,12 +124,21 @@ void tst_TailleDialogBox::design()
     QCOMPARE(dialog.Label2->text(), QStringLiteral("Veuillez saisir votre hauteur"));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("OK"));
     QCOMPARE(dialog.CancelButton->text(), QStringLiteral("Cancel"));
-    QCOMPARE(dialog.WidthTextBox->parentWidget(), dialog.Frame1);
+    QVERIFY(dialog.Frame1->isAncestorOf(dialog.WidthTextBox));
+    QVERIFY(dialog.Frame1->isAncestorOf(dialog.HeightTextBox));
     QVERIFY(dialog.OKButton->isDefault());
     QCOMPARE(dialog.WidthTextBox->maxLength(), 32767);  // the toolkit's largest: no limit of ours
     // Assistive technology announces each box with its own label, not the frame's caption.
     QCOMPARE(QAccessible::queryAccessibleInterface(dialog.WidthTextBox)->text(QAccessible::Name), dialog.Label1->text());
     QCOMPARE(QAccessible::queryAccessibleInterface(dialog.HeightTextBox)->text(QAccessible::Name), dialog.Label2->text());
+    // Each is labelled by its caption and by nothing else.
+    for (const auto &[box, label] : {std::pair{dialog.WidthTextBox, dialog.Label1}, std::pair{dialog.HeightTextBox, dialog.Label2}}) {
+        QStringList labels;
+        const auto relations = QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+        for (const auto &relation : relations)
+            labels << relation.first->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList{label->text()});
+    }
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
