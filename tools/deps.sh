@@ -25,8 +25,11 @@ packages=(
   imagemagick
   # tests: the score file's system calls watched from outside
   strace
-  # packaging: the Debian tools, and what the package check uses
-  debhelper lintian desktop-file-utils appstream man-db sqlite3
+  # packaging: the Debian tools, and what the package check uses (the
+  # catalogue builder of software centres, the runner of Debian's test of
+  # the installed package)
+  debhelper lintian desktop-file-utils appstream appstream-compose man-db sqlite3
+  autopkgtest
 )
 
 missing=()
