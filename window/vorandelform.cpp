@@ -175,6 +175,9 @@ void VorandelForm::ChangeSize()
     setMinimumWidth(minimumWidth);
     const int menuHeightForWidth = menuBar()->heightForWidth(minimumWidth);
     const int menuHeight = menuHeightForWidth > 0 ? menuHeightForWidth : menuBar()->sizeHint().height();
+    // However small the player makes the window, the menu bar, a row of the
+    // board and the status line stay in view.
+    setMinimumHeight(menuHeight + m_pane->minimumHeightFor(minimumWidth));
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen *screen = this->screen()) {
         const QMargins frame = platform::frameMargins(this);
