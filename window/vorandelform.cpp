@@ -185,12 +185,11 @@ void VorandelForm::ChangeSize()
         room = QSize(available.width(), available.height() - menuHeight);
     }
     const QSize pane = m_pane->sizeFor(room);
-    const QSize before = size();
     const QSize wanted(qMin(qMax(pane.width(), minimumWidth), qMax(room.width(), minimumWidth)), menuHeight + pane.height());
     resize(wanted);
-    // A compositor's word on the size sent before it saw this one must not undo it.
+    // The board's size holds against a compositor's word of an older one.
     if (m_sizeKeeper)
-        m_sizeKeeper->resized(before, wanted);
+        m_sizeKeeper->resized(wanted);
     if (isVisible())
         keepOnScreen();
 
