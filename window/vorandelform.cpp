@@ -181,7 +181,7 @@ void VorandelForm::ChangeSize()
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen *screen = this->screen()) {
         const QMargins frame = platform::frameMargins(this);
-        const QRect available = screen->availableGeometry().marginsRemoved(frame);
+        const QRect available = platform::usableArea(this, screen->availableGeometry()).marginsRemoved(frame);
         room = QSize(available.width(), available.height() - menuHeight);
     }
     const QSize pane = m_pane->sizeFor(room);
