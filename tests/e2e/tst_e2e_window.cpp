@@ -31,6 +31,7 @@ private slots:
     void changeSizeKeepsWindowOnScreen();
     void growingFromASmallBoardStaysOnScreen();
     void smallBoardShowsMenuAndStatusWhole();
+    void shrunkWindowKeepsMenuRowAndStatus();
     void frameStaysOnTheScreen_data();
     void frameStaysOnTheScreen();
 
@@ -580,6 +581,28 @@ void tst_E2EWindow::smallBoardShowsMenuAndStatusWhole()
     QVERIFY2(status.second - status.first > 150 && status.second < shot.width() - 4, "the status text does not show whole");
     if (windowManagerRuns())
         QVERIFY(frameExtents(id).top() > 0);
+}
+
+// The player shrinks the window as far as the window manager lets it (here
+// to 400 x 30 asked): the menu bar, the board's first row and the status
+// text stay in view.
+void tst_E2EWindow::shrunkWindowKeepsMenuRowAndStatus()
+{
+    if (!windowManagerRuns())
+        QSKIP("without a window manager nothing holds a window to its smallest size");
+    const QString id = m_game->mainWindow();
+    xdotool({"windowsize", id, "400", "30"});
+    QTest::qWait(500);
+    const QImage shot = grabWindow(id);
+    keepShot(QStringLiteral("shrunk"));
+    QVERIFY2(shot.height() < 236, "the window did not shrink");
+    const int top = boardTop(shot);
+    QVERIFY2(top > 0, "no covered cell under the menu bar");
+    // The first row whole: its bottom edge, black, above the status line.
+    QCOMPARE(shot.pixel(5, top + 19), qRgb(0, 0, 0));
+    const QPair<int, int> status = darkSpan(shot, shot.height() - 17, shot.height() - 1);
+    QVERIFY2(status.first >= 0 && status.second - status.first > 150, "the status text does not show whole");
+    QVERIFY(shot.height() - 17 > top + 19);
 }
 
 void tst_E2EWindow::frameStaysOnTheScreen_data()
