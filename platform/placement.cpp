@@ -2,22 +2,40 @@
 #include "placement.h"
 
 #include <QApplication>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
+
+// Where a window keeps the frame it had when last seen neither maximised nor
+// full screen (a window manager takes the borders off a maximised window).
+constexpr char NormalFrame[] = "vorandelNormalFrame";
+
+bool maximisedOrHidden(const QWidget *window)
+{
+    return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
 
 QMargins ownFrame(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
     if (!handle || !window->isVisible())
         return {};
-    return handle->frameMargins();
+    const QMargins frame = handle->frameMargins();
+    // Noted on the window itself, which a look at its frame does not
+    // otherwise change.
+    if (!frame.isNull() && !maximisedOrHidden(window))
+        const_cast<QWidget *>(window)->setProperty(NormalFrame, QVariant::fromValue(frame));
+    return frame;
 }
 
 // The top-left corner of the frame that puts the window's whole frame on
@@ -82,11 +100,93 @@ private:
     QMargins m_assumed;
 };
 
+// Moves the window's frame inside the usable part of `area`, with the frame
+// it has now.
+void moveInside(QWidget *window, const QRect &area)
+{
+    if (maximisedOrHidden(window))
+        return;
+    const QRect usable = usableArea(window, area);
+    const QRect outer = outerGeometry(window);
+    const int x = qMax(usable.left(), qMin(outer.left(), usable.right() + 1 - outer.width()));
+    const int y = qMax(usable.top(), qMin(outer.top(), usable.bottom() + 1 - outer.height()));
+    if (x != outer.left() || y != outer.top())
+        placeFrame(window, QPoint(x, y));
+}
+
+// Keeps a window inside an area for a moment after the program moved it
+// there: the window manager may frame it anew without a word to the
+// window's own place (a maximised window that leaves that state gets its
+// borders back around a client area that stays put), so the frame is
+// looked at again every little while, and the window moved back inside
+// with the frame it has then. One keeper at a time for a window; a new area
+// replaces the old and the moment starts again.
+class Rekeep : public QObject
+{
+public:
+    static constexpr int MomentMs = 2000;
+    static constexpr int StepMs = 100;
+
+    static void watch(QWidget *window, const QRect &area)
+    {
+        Rekeep *keeper = nullptr;
+        for (QObject *child : window->children())
+            if (auto *found = dynamic_cast<Rekeep *>(child); found && found->m_timer.isActive())
+                keeper = found;
+        if (!keeper)
+            keeper = new Rekeep(window);
+        keeper->m_area = area;
+        keeper->m_since.start();
+    }
+
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        if (m_since.elapsed() >= MomentMs || !m_window->isVisible()) {
+            m_timer.stop();
+            deleteLater();
+            return;
+        }
+        moveInside(m_window, m_area);
+    }
+
+private:
+    explicit Rekeep(QWidget *window) : QObject(window), m_window(window) { m_timer.start(StepMs, this); }
+
+    QWidget *m_window;
+    QRect m_area;
+    QElapsedTimer m_since;
+    QBasicTimer m_timer;
+};
+
 } // namespace
+
+QRect usableArea(const QWidget *window, const QRect &area)
+{
+    const qreal scale = window->devicePixelRatioF();
+    if (scale <= 0 || qFuzzyCompare(scale, std::round(scale)))
+        return area;
+    // The frame's corner is off by at most half a pixel of ours, and so is
+    // the area's edge: one pixel of ours covers both. The far edge adds the
+    // window's size and the frame's two sides, each off by as much.
+    const int near = int(std::ceil(0.5 + 0.5 / scale));
+    const int far = int(std::ceil(1.5 + 1 / scale));
+    return area.adjusted(near, near, -far, -far);
+}
 
 QMargins frameMargins(const QWidget *window)
 {
     const QMargins own = ownFrame(window);
+    if (maximisedOrHidden(window)) {
+        // The frame it will have once it leaves that state, as a size
+        // change takes it out.
+        const QVariant normal = window->property(NormalFrame);
+        if (normal.canConvert<QMargins>()) {
+            const QMargins n = normal.value<QMargins>();
+            return QMargins(qMax(own.left(), n.left()), qMax(own.top(), n.top()), qMax(own.right(), n.right()),
+                            qMax(own.bottom(), n.bottom()));
+        }
+    }
     if (!own.isNull())
         return own;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
@@ -144,11 +244,9 @@ void keepInside(QWidget *window, const QRect &area)
 {
     if (!programPlacesWindows())
         return;
-    const QRect outer = outerGeometry(window);
-    const int x = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
-    const int y = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
-    if (x != outer.left() || y != outer.top())
-        placeFrame(window, QPoint(x, y));
+    moveInside(window, area);
+    if (window->isVisible())
+        Rekeep::watch(window, area);
 }
 
 } // namespace platform

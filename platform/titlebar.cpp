@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -89,18 +90,24 @@ private:
             return;
         m_watched = window;
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if (state == Qt::WindowMinimized && toolkitDrawsTitleBar(m_dialog))
+            if (state == Qt::WindowMinimized && toolkitDrawsTitleBar(m_dialog) && !m_minimised) {
+                m_minimised = true;
                 QMetaObject::invokeMethod(this, &TitleKeeper::showAgain, Qt::QueuedConnection);
+            }
         });
     }
 
     // The compositor cannot be asked to give a minimised window back; a new
     // window of the same dialog is shown in its place (the dialog itself,
-    // and a modal dialog's wait for its answer, go on as they were).
+    // and a modal dialog's wait for its answer, go on as they were). The
+    // window's state is no guide by then: the compositor's next configure,
+    // which has no word for minimised, has put it back to none at once,
+    // while the window stays hidden.
     void showAgain()
     {
+        const bool minimised = std::exchange(m_minimised, false);
         QWindow *window = m_dialog->windowHandle();
-        if (!window || !(window->windowStates() & Qt::WindowMinimized) || !m_dialog->isVisible())
+        if (!minimised || !window || !m_dialog->isVisible())
             return;
         window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
         window->destroy();
@@ -118,6 +125,7 @@ private:
     QWidget *m_dialog;
     QPointer<QWindow> m_watched;
     bool m_ownFrameSeen = false;
+    bool m_minimised = false;  // minimised, and not shown again yet
 };
 
 } // namespace

@@ -29,8 +29,11 @@ packages=(
   # their own and the certificate of its TLS check; the benchmark's bare INSERT
   # through libpq
   libqt6sql6-psql postgresql libpq-dev openssl
-  # packaging: the Debian tools, and what the package check uses
-  debhelper lintian desktop-file-utils appstream man-db sqlite3
+  # packaging: the Debian tools, and what the package check uses (the
+  # catalogue builder of software centres, the runner of Debian's test of
+  # the installed package)
+  debhelper lintian desktop-file-utils appstream appstream-compose man-db sqlite3
+  autopkgtest
 )
 
 missing=()

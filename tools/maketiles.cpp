@@ -5,8 +5,8 @@
 // theme: hicolor/<N>x<N>/apps/vorandel.png at the theme's usual sizes and
 // hicolor/scalable/apps/vorandel.svg.
 //
-// Every byte is written here from the pixels alone (no font, no time stamp, no
-// compression library), so two runs give identical files.
+// Every byte is written here from the pixels alone (no font, no time stamp),
+// the PNG files compressed by zlib, so two runs give identical files.
 
 #include "board/bmpfile.h"
 #include "board/tileart.h"
@@ -44,16 +44,6 @@ quint32 crc32(const QByteArray &data)
     return c ^ 0xffffffffu;
 }
 
-quint32 adler32(const QByteArray &data)
-{
-    quint32 a = 1, b = 0;
-    for (const char byte : data) {
-        a = (a + static_cast<quint8>(byte)) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
 void putBig32(QByteArray &out, quint32 value)
 {
     char bytes[4];
@@ -70,8 +60,8 @@ void putChunk(QByteArray &out, const char *type, const QByteArray &body)
     putBig32(out, crc32(typed));
 }
 
-// A PNG of 8-bit RGB pixels whose zlib stream holds stored (uncompressed)
-// deflate blocks.
+// A PNG of 8-bit RGB pixels, each row unfiltered, the whole compressed at
+// zlib's highest level.
 QByteArray encodePng(const QImage &source)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
@@ -85,26 +75,9 @@ QByteArray encodePng(const QImage &source)
             raw.append(static_cast<char>(qBlue(line[x])));
         }
     }
-
-    QByteArray zlib;
-    zlib.append(char(0x78));
-    zlib.append(char(0x01));
-    constexpr qsizetype MaxStored = 65535;
-    qsizetype done = 0;
-    do {
-        const qsizetype length = qMin(MaxStored, raw.size() - done);
-        const bool last = done + length == raw.size();
-        zlib.append(last ? char(1) : char(0));
-        const quint16 len = static_cast<quint16>(length);
-        const quint16 nlen = static_cast<quint16>(~len);
-        zlib.append(static_cast<char>(len & 0xff));
-        zlib.append(static_cast<char>(len >> 8));
-        zlib.append(static_cast<char>(nlen & 0xff));
-        zlib.append(static_cast<char>(nlen >> 8));
-        zlib.append(raw.constData() + done, length);
-        done += length;
-    } while (done < raw.size());
-    putBig32(zlib, adler32(raw));
+    // qCompress gives a zlib stream after four bytes of its own: the length
+    // of the uncompressed data.
+    const QByteArray zlib = qCompress(raw, 9).mid(4);
 
     QByteArray header;
     putBig32(header, static_cast<quint32>(image.width()));

@@ -104,6 +104,7 @@ void BoardPane::setMetrics(int gap, int statusHeight, QSize cell)
 {
     m_gap = qMax(0, gap);
     m_statusHeight = qMax(0, statusHeight);
+    m_rowHeight = qMax(0, cell.height());
     // One step of the arrows, and one line of the wheel, is one cell.
     m_view->horizontalScrollBar()->setSingleStep(qMax(1, cell.width()));
     m_view->verticalScrollBar()->setSingleStep(qMax(1, cell.height()));
@@ -160,6 +161,17 @@ QSize BoardPane::sizeFor(QSize room) const
     const Layout layout = layoutFor(room);
     const int width = qMin(room.width(), board.width() + (layout.down ? scrollBarWidth() : 0));
     return {width, layout.status.bottom() + 1};
+}
+
+int BoardPane::minimumHeightFor(int width) const
+{
+    const QSize board = m_board->boardSize();
+    const int row = qMin(m_rowHeight, board.height());
+    // With one row in view, a taller board scrolls down, and its bar takes
+    // room across.
+    const bool down = board.height() > row;
+    const bool across = board.width() > width - (down ? scrollBarWidth() : 0);
+    return row + (across ? scrollBarHeight() : 0) + m_gap + m_statusHeight;
 }
 
 void BoardPane::resizeEvent(QResizeEvent *event)

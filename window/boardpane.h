@@ -39,6 +39,9 @@ public:
     // The smallest pane, no larger than `room`, that shows as much of the
     // board as fits in `room`, and the status line.
     QSize sizeFor(QSize room) const;
+    // The height of the smallest pane of that width that shows one row of
+    // the board (or the whole board, when it is lower) and the status line.
+    int minimumHeightFor(int width) const;
 
     // Scrolls the view the least that shows the rectangle of the board (in
     // the board widget's pixels) whole, or its top-left part when it is
@@ -59,4 +62,5 @@ private:
     QScrollArea *m_view;
     int m_gap = 0;
     int m_statusHeight = 0;
+    int m_rowHeight = 0;
 };

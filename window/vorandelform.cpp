@@ -175,19 +175,21 @@ void VorandelForm::ChangeSize()
     setMinimumWidth(minimumWidth);
     const int menuHeightForWidth = menuBar()->heightForWidth(minimumWidth);
     const int menuHeight = menuHeightForWidth > 0 ? menuHeightForWidth : menuBar()->sizeHint().height();
+    // However small the player makes the window, the menu bar, a row of the
+    // board and the status line stay in view.
+    setMinimumHeight(menuHeight + m_pane->minimumHeightFor(minimumWidth));
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen *screen = this->screen()) {
         const QMargins frame = platform::frameMargins(this);
-        const QRect available = screen->availableGeometry().marginsRemoved(frame);
+        const QRect available = platform::usableArea(this, screen->availableGeometry()).marginsRemoved(frame);
         room = QSize(available.width(), available.height() - menuHeight);
     }
     const QSize pane = m_pane->sizeFor(room);
-    const QSize before = size();
     const QSize wanted(qMin(qMax(pane.width(), minimumWidth), qMax(room.width(), minimumWidth)), menuHeight + pane.height());
     resize(wanted);
-    // A compositor's word on the size sent before it saw this one must not undo it.
+    // The board's size holds against a compositor's word of an older one.
     if (m_sizeKeeper)
-        m_sizeKeeper->resized(before, wanted);
+        m_sizeKeeper->resized(wanted);
     if (isVisible())
         keepOnScreen();
 

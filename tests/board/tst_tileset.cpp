@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QSet>
@@ -132,6 +133,10 @@ void TestTileSet::generatorReproducesShippedFiles()
         const QString name = QStringLiteral("hicolor/%1x%1/apps/vorandel.png").arg(side);
         QVERIFY2(written.contains(name), qPrintable(name));
         QCOMPARE(QImage(shippedImages().filePath(name)).size(), QSize(side, side));
+        // Stored compressed: a quarter of the pixels' three bytes is far
+        // more than the icon's flat colours need.
+        const qint64 bytes = QFileInfo(shippedImages().filePath(name)).size();
+        QVERIFY2(bytes < qint64(side) * side * 3 / 4, qPrintable(name + QStringLiteral(": %1 bytes").arg(bytes)));
     }
 #endif
 }

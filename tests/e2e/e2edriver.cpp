@@ -198,12 +198,14 @@ Game::~Game()
     }
 }
 
-bool Game::start()
+bool Game::start(const QProcessEnvironment &extra)
 {
     stageTiles(m_dir.path());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

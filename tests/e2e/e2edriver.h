@@ -60,7 +60,8 @@ public:
     Game();
     ~Game();
 
-    bool start();
+    // Starts it, with the variables of `extra` added to the environment.
+    bool start(const QProcessEnvironment &extra = {});
     QString workingDirectory() const { return m_dir.path(); }
     QString mainWindow() const { return m_window; }
     QProcess &process() { return m_process; }

@@ -4,7 +4,8 @@
 # from an unrelated folder under the X server of run-under-xvfb.sh, and checks
 # that the game finds its tiles and keeps its score file in the user's data
 # folder, that at every start the missing tiles are copied there and the
-# player's own tiles and links are left alone, that the launcher tells its
+# player's own tiles and links are left alone, that a new version's tiles
+# replace the copied ones the player never changed, that the launcher tells its
 # failures in a window; then uninstalls and checks that the scores stay.
 set -euo pipefail
 build="$1"
@@ -57,7 +58,7 @@ done
 cmp -s "$shipped/img_4.bmp" "$tmp/data/vorandel/Images/img_3.bmp" || fail "la tuile du joueur img_3.bmp est écrasée"
 [ -L "$tmp/data/vorandel/Images/img_5.bmp" ] || fail "le lien img_5.bmp du joueur est remplacé"
 cmp -s "$shipped/img_6.bmp" "$tmp/outside.bmp" || fail "le lanceur écrit hors du dossier de données, à travers un lien"
-[ -z "$(find "$tmp/data/vorandel/Images" -name '.*' -print)" ] || fail "le lanceur laisse des fichiers temporaires"
+[ -z "$(find "$tmp/data/vorandel/Images" -name '.*' ! -name .shipped.sha256 -print)" ] || fail "le lanceur laisse des fichiers temporaires"
 
 win="$(xdotool search --onlyvisible --name '^Vorandel$' | head -1)"
 xdotool windowfocus --sync "$win"
@@ -103,6 +104,46 @@ cmp -s "$shipped/img_2.bmp" "$tmp/data/vorandel/Images/img_1.bmp" || fail "deuxi
 cmp -s "$shipped/img_4.bmp" "$tmp/data/vorandel/Images/img_3.bmp" || fail "deuxième lancement : la tuile du joueur img_3.bmp est écrasée"
 cmp -s "$shipped/img_7.bmp" "$tmp/data/vorandel/Images/img_7.bmp" || fail "deuxième lancement : img_7.bmp retirée n'est pas copiée à nouveau"
 [ -L "$tmp/data/vorandel/Images/img_5.bmp" ] || fail "deuxième lancement : le lien img_5.bmp du joueur est remplacé"
+
+# A new version of the game with new tiles. The manifest holds what was
+# copied: a tile the player never changed is replaced by the new one; the
+# player's own tiles (img_1, img_3), a link (img_5) and a tile the player
+# removed (img_7, copied again as before) are not replaced. The manifest, if
+# the player made it a link, is replaced, never written through.
+manifest="$tmp/data/vorandel/Images/.shipped.sha256"
+[ -f "$manifest" ] && [ ! -L "$manifest" ] || fail "pas de manifeste des images copiées"
+grep -q "^$(sha256sum <"$shipped/img_0.bmp" | cut -d' ' -f1)  img_0.bmp\$" "$manifest" || fail "le manifeste ne donne pas img_0.bmp : $(cat "$manifest")"
+! grep -q ' img_3.bmp$' "$manifest" || fail "le manifeste compte la tuile du joueur img_3.bmp"
+cp "$tmp/data/vorandel/Images/img_1.bmp" "$tmp/player-img_1.bmp"
+cp "$tmp/data/vorandel/Images/img_3.bmp" "$tmp/player-img_3.bmp"
+for n in 0 1 3 5 7 8; do
+  cp "$shipped/img_bomb.bmp" "$shipped/img_$n.bmp"   # what the new version ships
+done
+rm "$tmp/data/vorandel/Images/img_7.bmp"
+cp "$shipped/img_2.bmp" "$tmp/data/vorandel/Images/img_8.bmp"   # img_8 changed by the player
+cp "$manifest" "$tmp/manifest-outside"
+mv "$manifest" "$tmp/manifest-copy"
+ln -s "$tmp/manifest-outside" "$manifest"
+launch XDG_DATA_HOME="$tmp/data"
+sleep 0.5
+[ "$(xdotool search --onlyvisible --name '^Vorandel$' | wc -l)" -eq 1 ] || fail "mise à jour : le jeu signale un problème au démarrage"
+stop
+# A link as the manifest is not read: its copy goes back for the next start.
+[ ! -L "$manifest" ] && [ -f "$manifest" ] || fail "mise à jour : le manifeste lié n'est pas remplacé par un fichier"
+cmp -s "$tmp/manifest-outside" "$tmp/manifest-copy" || fail "mise à jour : le lanceur écrit à travers le lien du manifeste"
+mv "$tmp/manifest-copy" "$manifest"
+launch XDG_DATA_HOME="$tmp/data"
+stop
+cmp -s "$shipped/img_0.bmp" "$tmp/data/vorandel/Images/img_0.bmp" || fail "mise à jour : img_0.bmp, jamais changée, n'est pas remplacée"
+cmp -s "$tmp/player-img_1.bmp" "$tmp/data/vorandel/Images/img_1.bmp" || fail "mise à jour : la tuile du joueur img_1.bmp est remplacée"
+cmp -s "$tmp/player-img_3.bmp" "$tmp/data/vorandel/Images/img_3.bmp" || fail "mise à jour : la tuile du joueur img_3.bmp est remplacée"
+cmp -s "$shipped/img_2.bmp" "$tmp/data/vorandel/Images/img_8.bmp" || fail "mise à jour : img_8.bmp, changée par le joueur, est remplacée"
+[ -L "$tmp/data/vorandel/Images/img_5.bmp" ] || fail "mise à jour : le lien img_5.bmp du joueur est remplacé"
+cmp -s "$shipped/img_6.bmp" "$tmp/outside.bmp" || fail "mise à jour : le lanceur écrit à travers le lien img_5.bmp"
+cmp -s "$shipped/img_7.bmp" "$tmp/data/vorandel/Images/img_7.bmp" || fail "mise à jour : img_7.bmp retirée n'est pas copiée dans sa nouvelle version"
+grep -q "^$(sha256sum <"$shipped/img_0.bmp" | cut -d' ' -f1)  img_0.bmp\$" "$manifest" || fail "mise à jour : le manifeste ne donne pas la nouvelle img_0.bmp"
+! grep -q ' img_8.bmp$' "$manifest" || fail "mise à jour : le manifeste compte encore img_8.bmp, changée par le joueur"
+[ -z "$(find "$tmp/data/vorandel/Images" -name '.*' ! -name .shipped.sha256 -print)" ] || fail "mise à jour : le lanceur laisse des fichiers temporaires"
 
 # A relative XDG_DATA_HOME is ignored, as the XDG rules say.
 mkdir -p "$tmp/home"

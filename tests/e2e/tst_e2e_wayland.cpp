@@ -23,6 +23,9 @@ private slots:
 
     void startsWithTheBoard();
     void sizeChangeIsKept();
+    void sizeHoldsOverActivationChanges_data();
+    void sizeHoldsOverActivationChanges();
+    void draggedSizeStands();
     void dialogStandsOnTheMainWindow_data();
     void dialogStandsOnTheMainWindow();
     void bellReachesTheSoundServer();
@@ -30,6 +33,11 @@ private slots:
 private:
     // The main window's content, with the top of the board in it.
     Window mainWindow();
+    // Opens the About box and closes it again: the active window changes twice.
+    bool openAndCloseAbout();
+    // Types the board's size into the size dialog, as a player would; true
+    // once the dialog has closed.
+    bool changeSize(QSize board);
     void shoot(const QString &name);
     // The covered cells of the 20 x 10 board whose top is at `top`.
     QList<QPoint> coveredCells(const QImage &content, int top) const;
@@ -150,6 +158,119 @@ void tst_E2EWayland::sizeChangeIsKept()
                 ink += qGray(content.pixel(x, y)) < 100;
         QVERIFY2(ink > 20, "no status text under the board");
     }
+}
+
+bool tst_E2EWayland::changeSize(QSize board)
+{
+    const QString dialog = QStringLiteral("Changer la taille de l'aire de jeu");
+    m_keys.key(QStringLiteral("ctrl+t"));
+    if (waitForWindows(dialog, 1).isEmpty())
+        return false;
+    m_keys.key(QStringLiteral("ctrl+a"));
+    m_keys.type(QString::number(board.width()));
+    m_keys.key(QStringLiteral("Tab"));
+    m_keys.type(QString::number(board.height()));
+    m_keys.key(QStringLiteral("Return"));
+    return waitForFewerWindows(dialog, 1);
+}
+
+void tst_E2EWayland::sizeHoldsOverActivationChanges_data()
+{
+    QTest::addColumn<QList<QSize>>("boards");  // chosen in turn, half a second apart
+    QTest::addColumn<QSize>("window");         // the board's window at the last (width -1: narrower than at start)
+    QTest::newRow("40 x 30") << QList<QSize>{{40, 30}} << QSize(800, 636);
+    QTest::newRow("3 x 3") << QList<QSize>{{3, 3}} << QSize(-1, 96);
+    QTest::newRow("100 x 100, the whole screen") << QList<QSize>{{100, 100}} << QSize(1280, 1024);
+    QTest::newRow("40 x 30, then 3 x 3") << QList<QSize>{{40, 30}, {3, 3}} << QSize(-1, 96);
+    QTest::newRow("3 x 3, then 40 x 30") << QList<QSize>{{3, 3}, {40, 30}} << QSize(800, 636);
+}
+
+// The compositor repeats an old size of the window at every change of the
+// active window, long after the program's size change: the window keeps the
+// board's size as the size dialog closes, a few seconds later, and over the
+// About box opened and closed, the status line at its bottom.
+void tst_E2EWayland::sizeHoldsOverActivationChanges()
+{
+    QFETCH(QList<QSize>, boards);
+    QFETCH(QSize, window);
+    swaymsg({QStringLiteral("[title=\"^Vorandel$\"] move position 0 0")});
+    QTest::qWait(200);
+    const QSize start = mainWindow().content.size();
+    m_keys.key(QStringLiteral("ctrl+f"));  // the game ends; no score, nothing asked
+    const auto isTheBoards = [&](QSize size) {
+        return size.height() == window.height()
+               && (window.width() < 0 ? size.width() < start.width() : size.width() == window.width());
+    };
+    const auto describe = [](QSize size) { return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()); };
+
+    for (const QSize &board : boards) {
+        const QSize before = mainWindow().content.size();
+        QVERIFY2(changeSize(board), "the size dialog did not show or close");
+        QVERIFY(e2e::waitUntil([&] { return mainWindow().content.size() != before; }, 5000));
+        QTest::qWait(500);
+    }
+    QVERIFY2(isTheBoards(mainWindow().content.size()), qPrintable(describe(mainWindow().content.size())));
+    const QSize held = mainWindow().content.size();
+    // Past the moment any earlier answer of the compositor could take.
+    QTest::qWait(3000);
+    QCOMPARE(mainWindow().content.size(), held);
+
+    QVERIFY2(openAndCloseAbout(), "the About box did not show or close");
+    QTest::qWait(1500);
+    const Window shown = mainWindow();
+    const QImage content = screenshot().copy(shown.content);
+    shoot(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag())
+                                        .replace(QRegularExpression(QStringLiteral("[^0-9a-z]+")), QStringLiteral("-")));
+    QCOMPARE(shown.content.size(), held);
+
+    // The status text in the window's last rows.
+    int ink = 0;
+    for (int y = content.height() - 17; y < content.height(); ++y)
+        for (int x = 0; x < qMin(200, content.width()); ++x)
+            ink += qGray(content.pixel(x, y)) < 100;
+    QVERIFY2(ink > 20, "no status text at the bottom of the window");
+}
+
+bool tst_E2EWayland::openAndCloseAbout()
+{
+    m_keys.key(QStringLiteral("ctrl+a"));
+    if (waitForWindows(QStringLiteral("About Vorandel"), 1).isEmpty())
+        return false;
+    m_keys.key(QStringLiteral("Return"));
+    return waitForFewerWindows(QStringLiteral("About Vorandel"), 1);
+}
+
+// The player drags the window's bottom-right corner, after a size change:
+// the window keeps the player's size, also over the About box opened and
+// closed, and the program asks nothing back.
+void tst_E2EWayland::draggedSizeStands()
+{
+    swaymsg({QStringLiteral("[title=\"^Vorandel$\"] move position 100 100")});
+    QTest::qWait(200);
+    const QSize start = mainWindow().content.size();
+    m_keys.key(QStringLiteral("ctrl+f"));
+    QVERIFY(changeSize({30, 20}));
+    const QSize board = start + QSize(200, 200);
+    QCOMPARE(waitForSize(QStringLiteral("Vorandel"), board).content.size(), board);
+    QTest::qWait(500);
+
+    // The compositor's border, just outside the content's corner, dragged
+    // up and left.
+    const QRect content = mainWindow().content;
+    const QPoint corner = content.bottomRight() + QPoint(1, 1);
+    QVERIFY(m_pointer.drag(corner, corner - QPoint(180, 120), 6));
+    swaymsg({QStringLiteral("seat seat0 cursor set 0 0")});
+    QTest::qWait(1000);
+    const QSize dragged = mainWindow().content.size();
+    QVERIFY2(dragged.width() < board.width() && dragged.height() < board.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(dragged.width()).arg(dragged.height())));
+
+    QTest::qWait(2000);
+    QCOMPARE(mainWindow().content.size(), dragged);
+    QVERIFY(openAndCloseAbout());
+    QTest::qWait(1500);
+    shoot(QStringLiteral("dragged"));
+    QCOMPARE(mainWindow().content.size(), dragged);
 }
 
 void tst_E2EWayland::dialogStandsOnTheMainWindow_data()

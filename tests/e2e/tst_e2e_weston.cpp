@@ -25,6 +25,8 @@ private slots:
     void startsWithTheBoard();
     void sizeChangeIsKept_data();
     void sizeChangeIsKept();
+    void minimisedDialogShowsAgain_data();
+    void minimisedDialogShowsAgain();
 
 private:
     bool startGame();
@@ -32,7 +34,13 @@ private:
     bool waitForGone(const QString &title);
     void shoot(const QString &name);
 
+    // Where weston's screen stands on the screen of the compositor it runs
+    // in, found by comparing the two screenshots (a null point when no place
+    // matches).
+    QPoint westonOrigin();
+
     wl::Keyboard m_keys;
+    wl::Pointer m_pointer;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_game;
 };
@@ -41,6 +49,7 @@ void tst_E2EWeston::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("VORANDEL_WESTON_DISPLAY"), "run under nested-weston.sh");
     QVERIFY2(m_keys.start(), "wtype did not start");
+    QVERIFY2(m_pointer.start(), "no virtual pointer");
 }
 
 bool tst_E2EWeston::startGame()
@@ -181,6 +190,97 @@ void tst_E2EWeston::sizeChangeIsKept()
     QTest::qWait(1000);
     QCOMPARE(mainWindow().surface.size(), wanted);
     shoot(QStringLiteral("size-") + sizes.last());
+}
+
+QPoint tst_E2EWeston::westonOrigin()
+{
+    const QImage inner = weston::screenshot();
+    const QImage outer = wl::screenshot();
+    if (inner.isNull() || outer.isNull())
+        return {};
+    // A few rows and columns of weston's picture, spread over it, must match.
+    const auto matches = [&](QPoint at) {
+        for (int y = 0; y < inner.height(); y += 37)
+            for (int x = 0; x < inner.width(); x += 41)
+                if (!outer.rect().contains(at + QPoint(x, y)) || outer.pixel(at + QPoint(x, y)) != inner.pixel(x, y))
+                    return false;
+        return true;
+    };
+    for (const wl::Window &w : wl::windows()) {
+        if (w.content.width() < inner.width() || w.content.height() < inner.height())
+            continue;
+        for (int dy = 0; dy <= w.content.height() - inner.height(); ++dy)
+            for (int dx = 0; dx <= w.content.width() - inner.width(); ++dx)
+                if (matches(w.content.topLeft() + QPoint(dx, dy)))
+                    return w.content.topLeft() + QPoint(dx, dy);
+    }
+    return {};
+}
+
+void tst_E2EWeston::minimisedDialogShowsAgain_data()
+{
+    QTest::addColumn<QStringList>("keys");  // what opens the dialog
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("close");     // the key that closes it
+    QTest::newRow("the About box") << QStringList{"ctrl+a"} << "About Vorandel" << "Return";
+    QTest::newRow("the size dialog") << QStringList{"ctrl+f", "ctrl+t"} << "Changer la taille de l'aire de jeu"
+                                     << "Escape";
+}
+
+// A modal dialog minimised with the "–" of the title bar that the toolkit
+// draws, clicked as a player would: weston hides the window, and has no
+// task bar to give it back. The dialog shows again, takes its keys, and once
+// closed leaves the main window free.
+void tst_E2EWeston::minimisedDialogShowsAgain()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, close);
+    const QPoint origin = westonOrigin();
+    QVERIFY2(!origin.isNull(), "weston's screen is nowhere on the screen");
+
+    for (const QString &k : keys)
+        m_keys.key(k);
+    QElapsedTimer timer;
+    timer.start();
+    while (!weston::window(title).surface.isValid() && timer.elapsed() < 10000)
+        QTest::qWait(100);
+    const QRect surface = weston::window(title).surface;
+    QVERIFY2(surface.isValid(), qPrintable(title + QStringLiteral(" did not show")));
+    QTest::qWait(500);  // its first frame, title bar included
+    shoot(QStringLiteral("minimise-before"));
+
+    // The title bar's buttons, from the right: close, maximise, minimise,
+    // 18 pixels square each, 5 apart, 8 from the window's right edge, in
+    // the middle of the title bar's 30 pixels.
+    const QPoint minimise(surface.right() + 1 - 8 - 2 * (18 + 5) - 9, surface.top() + 15);
+    m_pointer.click(origin + minimise, 1);
+    // The window goes, and shows again.
+    bool gone = false;
+    timer.restart();
+    while (timer.elapsed() < 2000 && !(gone = !weston::window(title).surface.isValid()))
+        QTest::qWait(20);
+    timer.restart();
+    while (!weston::window(title).surface.isValid() && timer.elapsed() < 5000)
+        QTest::qWait(100);
+    shoot(QStringLiteral("minimise-after"));
+    QVERIFY2(weston::window(title).surface.isValid(), qPrintable(title + QStringLiteral(" stays hidden")));
+    qInfo("the dialog was %s while minimised", gone ? "out of the scene" : "never seen out of the scene");
+
+    // It has the keyboard, and closes; the main window, picked with a click
+    // on its title bar, answers again.
+    m_keys.key(close);
+    QVERIFY2(waitForGone(title), qPrintable(title + QStringLiteral(" does not take its keys")));
+    const QRect main = mainWindow().surface;
+    m_pointer.click(origin + QPoint(main.left() + main.width() / 4, main.top() + 15), 1);
+    QTest::qWait(300);
+    m_keys.key(QStringLiteral("ctrl+a"));
+    timer.restart();
+    while (!weston::window(QStringLiteral("About Vorandel")).surface.isValid() && timer.elapsed() < 5000)
+        QTest::qWait(100);
+    QVERIFY2(weston::window(QStringLiteral("About Vorandel")).surface.isValid(), "the main window takes no keys");
+    m_keys.key(QStringLiteral("Return"));
+    QVERIFY(waitForGone(QStringLiteral("About Vorandel")));
 }
 
 QTEST_GUILESS_MAIN(tst_E2EWeston)

@@ -4,6 +4,7 @@
 #include "../support/pgserver.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -32,6 +33,9 @@ private slots:
     void changeSizeKeepsWindowOnScreen();
     void growingFromASmallBoardStaysOnScreen();
     void smallBoardShowsMenuAndStatusWhole();
+    void shrunkWindowKeepsMenuRowAndStatus();
+    void frameStaysOnTheScreen_data();
+    void frameStaysOnTheScreen();
 
 private:
     // Clicks cells until one opens without losing; a lost game is closed and
@@ -626,6 +630,81 @@ void tst_E2EWindow::smallBoardShowsMenuAndStatusWhole()
     QVERIFY2(status.second - status.first > 150 && status.second < shot.width() - 4, "the status text does not show whole");
     if (windowManagerRuns())
         QVERIFY(frameExtents(id).top() > 0);
+}
+
+// The player shrinks the window as far as the window manager lets it (here
+// to 400 x 30 asked): the menu bar, the board's first row and the status
+// text stay in view.
+void tst_E2EWindow::shrunkWindowKeepsMenuRowAndStatus()
+{
+    if (!windowManagerRuns())
+        QSKIP("without a window manager nothing holds a window to its smallest size");
+    const QString id = m_game->mainWindow();
+    xdotool({"windowsize", id, "400", "30"});
+    QTest::qWait(500);
+    const QImage shot = grabWindow(id);
+    keepShot(QStringLiteral("shrunk"));
+    QVERIFY2(shot.height() < 236, "the window did not shrink");
+    const int top = boardTop(shot);
+    QVERIFY2(top > 0, "no covered cell under the menu bar");
+    // The first row whole: its bottom edge, black, above the status line.
+    QCOMPARE(shot.pixel(5, top + 19), qRgb(0, 0, 0));
+    const QPair<int, int> status = darkSpan(shot, shot.height() - 17, shot.height() - 1);
+    QVERIFY2(status.first >= 0 && status.second - status.first > 150, "the status text does not show whole");
+    QVERIFY(shot.height() - 17 > top + 19);
+}
+
+void tst_E2EWindow::frameStaysOnTheScreen_data()
+{
+    QTest::addColumn<QString>("scale");     // QT_SCALE_FACTOR of the game
+    QTest::addColumn<bool>("maximised");    // by the window manager, before the change
+    QTest::addColumn<QSize>("board");
+    QTest::newRow("40 x 30 from a maximised window") << "1" << true << QSize(40, 30);
+    QTest::newRow("3 x 3 from a maximised window") << "1" << true << QSize(3, 3);
+    QTest::newRow("100 x 100 from a maximised window") << "1" << true << QSize(100, 100);
+    QTest::newRow("62 x 50, taller than the screen, from a maximised window") << "1" << true << QSize(62, 50);
+    QTest::newRow("40 x 30 from a maximised window at scale 1.5") << "1.5" << true << QSize(40, 30);
+    QTest::newRow("100 x 100 from a maximised window at scale 1.5") << "1.5" << true << QSize(100, 100);
+    QTest::newRow("1 x 100 at scale 1.5") << "1.5" << false << QSize(1, 100);
+    QTest::newRow("100 x 100 at scale 1.5") << "1.5" << false << QSize(100, 100);
+    QTest::newRow("100 x 100 at scale 2") << "2" << false << QSize(100, 100);
+}
+
+// The whole window, frame included, on the screen's area after a size
+// change, every pixel of it: also when the change comes while the window is
+// maximised (it leaves that state with another frame), and at scales whose
+// frame does not come to whole pixels of the program's own.
+void tst_E2EWindow::frameStaysOnTheScreen()
+{
+    QFETCH(QString, scale);
+    QFETCH(bool, maximised);
+    QFETCH(QSize, board);
+    if (maximised && !windowManagerRuns())
+        QSKIP("nothing maximises a window without a window manager");
+    m_game = std::make_unique<Game>();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    QVERIFY2(m_game->start(env), "the game did not show its window");
+    const QString id = m_game->mainWindow();
+    const QRect work = workArea();
+    key(id, QStringLiteral("ctrl+f"));
+    if (maximised) {
+        // A double click on the title bar, as openbox has it by default.
+        QRect outer = waitForOutline(id, [&](const QRect &r) { return work.contains(r); });
+        const QPoint title(outer.center().x(), outer.top() + frameExtents(id).top() / 2);
+        xdotool({"mousemove", QString::number(title.x()), QString::number(title.y())});
+        xdotool({"click", "--repeat", "2", "--delay", "100", "1"});
+        outer = waitForOutline(id, [&](const QRect &r) { return r == work; });
+        QVERIFY2(outer == work, qPrintable(QStringLiteral("not maximised: %1").arg(describe(outer))));
+    }
+    QVERIFY(setBoardSize(id, board.width(), board.height()));
+    QRect outer = waitForOutline(id, [&](const QRect &r) { return work.contains(r) && r != work; }, 3000);
+    QTest::qWait(1000);  // no later word moves it off again
+    outer = outerGeometry(id);
+    keepShot(QStringLiteral("on-screen-") + QString::fromLatin1(QTest::currentDataTag())
+                                           .replace(QRegularExpression(QStringLiteral("[^0-9a-z.]+")), QStringLiteral("-")));
+    QVERIFY2(work.contains(outer), qPrintable(QStringLiteral("the window is %1, the screen's area %2")
+                                                  .arg(describe(outer), describe(work))));
 }
 
 QTEST_MAIN(tst_E2EWindow)

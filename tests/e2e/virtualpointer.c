@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Gives the compositor's seat a pointer for as long as it runs: creates one
  * virtual pointer device, says "ready" on its output, and waits for the end
- * of its input. The clicks themselves go through the compositor's seat
- * commands (swaymsg seat ... cursor), which need a pointer on the seat. */
+ * of its input. The clicks go through the compositor's seat commands
+ * (swaymsg seat ... cursor), which need a pointer on the seat; what only
+ * the device's own events do (a drag that the compositor follows) is read
+ * from its input, one line each, answered with "ok" once the compositor
+ * has it:
+ *   move X Y W H    the pointer to (X, Y) of a layout W x H pixels large
+ *   press B         button B (1 left, 3 right) down
+ *   release B       and up again */
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
+#include <linux/input-event-codes.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <wayland-client.h>
@@ -52,7 +60,23 @@ int main(void)
     }
     printf("ready\n");
     fflush(stdout);
-    while (getchar() != EOF) {
+    char line[128];
+    uint32_t time = 0;
+    while (fgets(line, sizeof line, stdin)) {
+        unsigned x, y, w, h, b;
+        time += 10;
+        if (sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4)
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, time, x, y, w, h);
+        else if (sscanf(line, "press %u", &b) == 1)
+            zwlr_virtual_pointer_v1_button(pointer, time, b == 3 ? BTN_RIGHT : BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        else if (sscanf(line, "release %u", &b) == 1)
+            zwlr_virtual_pointer_v1_button(pointer, time, b == 3 ? BTN_RIGHT : BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+        else
+            continue;
+        zwlr_virtual_pointer_v1_frame(pointer);
+        wl_display_roundtrip(display);
+        printf("ok\n");
+        fflush(stdout);
     }
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);

@@ -175,6 +175,29 @@ void Pointer::click(QPoint at, int button)
     swaymsg({seat + QStringLiteral("release ") + name});
 }
 
+bool Pointer::send(const QByteArray &line)
+{
+    m_device.write(line + '\n');
+    if (!m_device.waitForBytesWritten(5000))
+        return false;
+    while (!m_device.canReadLine())
+        if (!m_device.waitForReadyRead(5000))
+            return false;
+    return m_device.readLine().trimmed() == "ok";
+}
+
+bool Pointer::drag(QPoint from, QPoint to, int steps)
+{
+    // The one output of run-under-sway.sh.
+    const auto move = [this](QPoint at) { return send("move " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + " 1280 1024"); };
+    bool ok = move(from) && send("press 1");
+    for (int step = 1; ok && step <= steps; ++step) {
+        ok = move(from + (to - from) * step / steps);
+        QTest::qWait(30);
+    }
+    return send("release 1") && ok;
+}
+
 Game::Game() = default;
 
 Game::~Game()

@@ -68,8 +68,14 @@ public:
     bool start();
     // Moves the pointer to the screen point and clicks the button (1 left, 3 right).
     void click(QPoint at, int button);
+    // Presses the left button at `from`, moves the pointer to `to` in
+    // `steps` steps and lets the button go there, through the device's own
+    // events, which the compositor's drags follow.
+    bool drag(QPoint from, QPoint to, int steps);
 
 private:
+    bool send(const QByteArray &line);
+
     QProcess m_device;
 };
 

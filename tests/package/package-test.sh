@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package with tools/package.sh and checks it: its files,
-# dependencies and metadata, lintian's report; then installs it, starts the
-# installed launcher from an unrelated folder under the X server of
-# run-under-xvfb.sh, records a score, removes and purges the package and
-# checks that the score file is still there, untouched.
+# Builds the Debian source and binary packages with tools/package.sh and
+# checks them: the files, dependencies and metadata, lintian's report on the
+# source and binary packages, appstreamcli's; then installs the package,
+# starts the installed launcher from an unrelated folder under the X server of
+# run-under-xvfb.sh, checks that every library it maps, on X11 and on Wayland,
+# comes from a package that its Depends (and qt6-wayland) bring, records a score, removes and purges the package and
+# checks that the score file is still there, untouched; last, Debian's own
+# test of the installed package (debian/tests) runs with autopkgtest.
 #
 # Where the package goes: as root, onto this machine with apt-get (CI runs on
 # a throwaway machine), which also checks that every dependency resolves.
 # Otherwise, or when a vorandel package is already installed here, into a
 # throwaway root with dpkg --root; apt-get then only simulates the install to
-# check the dependencies. The output says which one was done.
+# check the dependencies, and autopkgtest, which installs onto the machine,
+# does not run. The output says which one was done.
 #   package-test.sh OUTPUT-FOLDER SOURCE-FOLDER
 set -euo pipefail
 out="$1"
@@ -42,6 +46,13 @@ case "$(basename "$deb")" in
   *) fail "nom de paquet inattendu : $(basename "$deb")" ;;
 esac
 echo "paquet : $deb"
+debs="$(dirname "$deb")"
+version="$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)"
+release_date="$(date -u -d "$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Date)" +%F)"
+dsc="$debs/vorandel_$version.dsc"
+changes="$debs/vorandel_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).changes"
+[ -f "$dsc" ] || fail "tools/package.sh n'a pas produit de paquet source"
+[ -f "$changes" ] || fail "tools/package.sh n'a pas produit de fichier .changes"
 
 # Its files: the game's layout, and nothing outside /usr.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | sed '/^$/d' >"$tmp/files"
@@ -51,8 +62,9 @@ expected=(
   /usr/share/games/vorandel/screenshot.png
   /usr/share/applications/vorandel.desktop
   /usr/share/icons/hicolor/scalable/apps/vorandel.svg
-  /usr/share/metainfo/vorandel.game.Vorandel.metainfo.xml
+  /usr/share/metainfo/vorandel.game.vorandel.metainfo.xml
   /usr/share/man/man6/vorandel.6.gz
+  /usr/share/man/fr/man6/vorandel.6.gz
   /usr/share/doc/vorandel/copyright
   /usr/share/doc/vorandel/changelog.gz
 )
@@ -71,18 +83,22 @@ extra="$(grep '^/usr/share/games/vorandel/' "$tmp/files" | grep -vxF -f <(printf
 [ -z "$extra" ] || fail "dans /usr/share/games/vorandel, en trop : $extra"
 
 # Its dependencies: the libraries the program links, found by dpkg-shlibdeps
-# (libqt6gui6 brings the xcb platform plugin), and what Qt and the program
-# load at run time (libcanberra0 for the sound theme's bell).
-dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' >"$tmp/depends"
-for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libcanberra0 \
-         libqt6sql6-sqlite qt6-translations-l10n qt6-wayland; do
+# (libqt6gui6 brings the xcb platform plugin), and what Qt loads at run time
+# on X11 (the SQLite driver, the toolkit's French texts, the cursor library
+# of the xcb plugin). What the game does without is recommended: the Wayland
+# plugin (Qt then goes through Xwayland), and the sound theme's bell on
+# Wayland, libcanberra opened at the first bell, its way to the sound server
+# and the theme.
+fields() { dpkg-deb -f "$deb" "$1" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//'; }
+fields Depends >"$tmp/depends"
+for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
+         libqt6sql6-sqlite qt6-translations-l10n libxcursor1; do
   grep -qxF "$p" "$tmp/depends" || fail "le paquet ne dépend pas de $p ($(dpkg-deb -f "$deb" Depends))"
 done
-# What the bell needs to be heard on Wayland: libcanberra's way to the sound
-# server, and the sound theme whose "bell" it plays.
-dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' >"$tmp/recommends"
-for p in libcanberra-pulse sound-theme-freedesktop; do
+fields Recommends >"$tmp/recommends"
+for p in qt6-wayland libcanberra0 libcanberra-pulse sound-theme-freedesktop; do
   grep -qxF "$p" "$tmp/recommends" || fail "le paquet ne recommande pas $p ($(dpkg-deb -f "$deb" Recommends))"
+  ! grep -qxF "$p" "$tmp/depends" || fail "le paquet dépend de $p, que le jeu ne demande pas pour démarrer"
 done
 
 # Nothing from the build tree: no run path, no path of the build folder.
@@ -97,35 +113,83 @@ fi
 [ "$(head -c 8 "$tmp/x/usr/share/games/vorandel/screenshot.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] \
   || fail "la capture d'écran n'est pas une image PNG"
 
-# Its metadata, as desktops and software centres read it.
-desktop-file-validate "$tmp/x/usr/share/applications/vorandel.desktop" || fail "desktop-file-validate refuse l'entrée de bureau"
-metainfo="$tmp/x/usr/share/metainfo/vorandel.game.Vorandel.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuse le fichier AppStream"
+# Its metadata, as desktops and software centres read it. Each note that
+# appstreamcli or lintian leaves is one the README explains: its tag is
+# written there between backticks.
+explained() { grep -qF "\`$1\`" "$source_dir/README.md"; }
+desktop="$tmp/x/usr/share/applications/vorandel.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate refuse l'entrée de bureau"
+# The untranslated texts in English (the C locale), the French ones as [fr].
+for key in Name GenericName Comment Keywords; do
+  grep -q "^$key=" "$desktop" || fail "l'entrée de bureau n'a pas de $key"
+  grep -q "^$key\[fr\]=" "$desktop" || fail "l'entrée de bureau n'a pas de $key[fr]"
+done
+grep -qx 'Comment=Find the bombs hidden under the cells without setting them off' "$desktop" \
+  || fail "le commentaire de l'entrée de bureau n'est pas l'anglais attendu : $(grep '^Comment=' "$desktop")"
+# Qt tells the desktop that the start is over when its first window shows.
+grep -qx 'StartupNotify=true' "$desktop" || fail "l'entrée de bureau ne dit pas StartupNotify=true"
+
+metainfo="$tmp/x/usr/share/metainfo/vorandel.game.vorandel.metainfo.xml"
+appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$tmp/appstream" 2>&1 \
+  || { cat "$tmp/appstream"; fail "appstreamcli refuse le fichier AppStream"; }
+for tag in $(sed -n 's/^[EWIP]: [^:]*:[^ ]* \([a-z0-9-]*\).*/\1/p' "$tmp/appstream" | sort -u); do
+  explained "$tag" || { cat "$tmp/appstream"; fail "la remarque d'appstreamcli $tag n'est pas expliquée dans le README"; }
+done
 launchable="$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")"
 [ -f "$tmp/x/usr/share/applications/$launchable" ] || fail "le fichier AppStream lance $launchable, absent du paquet"
-# With the web address of the screenshot, as a repository would build it.
-mkdir "$tmp/shot"
-cmake -DTEMPLATE="$source_dir/app/vorandel.game.Vorandel.metainfo.xml.in" \
-      -DOUTPUT="$tmp/shot/vorandel.game.Vorandel.metainfo.xml" \
-      -DVORANDEL_SCREENSHOT_URL=https://example.org/vorandel/screenshot.png \
-      -P "$source_dir/app/metainfo.cmake"
-grep -q '<image>https://example.org/vorandel/screenshot.png</image>' "$tmp/shot/vorandel.game.Vorandel.metainfo.xml" \
-  || fail "l'adresse de la capture n'est pas dans le fichier AppStream"
-appstreamcli validate --no-net "$tmp/shot/vorandel.game.Vorandel.metainfo.xml" \
-  || fail "appstreamcli refuse le fichier AppStream avec sa capture"
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$tmp/x/usr/share/man/man6/vorandel.6.gz" \
-  2>"$tmp/man.err" >/dev/null || fail "man ne lit pas la page de manuel : $(cat "$tmp/man.err")"
-[ ! -s "$tmp/man.err" ] || fail "la page de manuel a des erreurs : $(cat "$tmp/man.err")"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "le fichier AppStream ne donne pas la licence du jeu"
+grep -q "<release version=\"$version\" date=\"$release_date\"" "$metainfo" \
+  || fail "le fichier AppStream ne donne pas la version $version du $release_date de debian/changelog"
+grep -q '<image>https://[^<]*/screenshot\.png</image>' "$metainfo" || fail "le fichier AppStream ne nomme pas la capture par son adresse"
+# The same keywords in both, in English and in French.
+desktop_words() { sed -n "s/^Keywords$1=//p" "$desktop" | tr ';' '\n' | sed '/^$/d' | sort; }
+metainfo_words() {
+  if [ -z "$1" ]; then sed -n 's|^ *<keyword>\(.*\)</keyword>|\1|p' "$metainfo"
+  else sed -n "s|^ *<keyword xml:lang=\"$1\">\\(.*\\)</keyword>|\\1|p" "$metainfo"; fi | sort
+}
+[ "$(desktop_words '')" = "$(metainfo_words '')" ] || fail "mots-clés anglais différents : $(desktop_words '' | tr '\n' ' ') / $(metainfo_words '' | tr '\n' ' ')"
+[ "$(desktop_words '\[fr\]')" = "$(metainfo_words fr)" ] || fail "mots-clés français différents : $(desktop_words '\[fr\]' | tr '\n' ' ') / $(metainfo_words fr | tr '\n' ' ')"
+# What a distribution's catalogue is made from: appstreamcli compose on the
+# unpacked package. Without the network the screenshot is named by its
+# address as it is; with it, compose fetches it from there.
+appstreamcli compose --no-net --no-color --result-root="$tmp/catalogue" --origin=vorandel "$tmp/x" >"$tmp/compose" 2>&1 \
+  || { cat "$tmp/compose"; fail "appstreamcli compose échoue sur le paquet"; }
+grep -q '^Success!' "$tmp/compose" || { cat "$tmp/compose"; fail "appstreamcli compose ne réussit pas"; }
+catalogue="$(find "$tmp/catalogue" -name 'vorandel.xml.gz' | head -1)"
+[ -n "$catalogue" ] || fail "appstreamcli compose n'écrit pas de catalogue"
+zcat "$catalogue" >"$tmp/catalogue.xml"
+grep -q '<id>vorandel.game.vorandel</id>' "$tmp/catalogue.xml" || fail "le catalogue n'a pas le jeu"
+grep -q '<icon type="cached"' "$tmp/catalogue.xml" || fail "le catalogue n'a pas l'icône du jeu"
+grep -q '<image type="source">https://' "$tmp/catalogue.xml" || fail "le catalogue n'a pas la capture"
+# The shipped screenshot: a game on a board wide enough for a software
+# centre (at least 620 pixels).
+shot="$tmp/x/usr/share/games/vorandel/screenshot.png"
+[ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "la capture d'écran n'est pas une image PNG"
+shot_width="$(od -An -tu1 -j16 -N4 "$shot" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')"
+[ "$shot_width" -ge 620 ] || fail "la capture d'écran n'a que $shot_width pixels de large"
 
-# Lintian: no error; each warning or informational note left is explained in
-# the README.
+# The manual pages, English and French, dated with the release.
+for page in man6/vorandel.6.gz fr/man6/vorandel.6.gz; do
+  file="$tmp/x/usr/share/man/$page"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" \
+    2>"$tmp/man.err" >/dev/null || fail "man ne lit pas $page : $(cat "$tmp/man.err")"
+  [ ! -s "$tmp/man.err" ] || fail "la page de manuel $page a des erreurs : $(cat "$tmp/man.err")"
+  zcat "$file" | grep -q "^\.TH VORANDEL 6 \"$release_date\" \"Vorandel $version\"" \
+    || fail "la page $page n'est pas datée du $release_date de la version $version"
+done
+zcat "$tmp/x/usr/share/man/man6/vorandel.6.gz" | grep -q '^\.SH NAME' || fail "la page de man6 n'est pas en anglais"
+zcat "$tmp/x/usr/share/man/fr/man6/vorandel.6.gz" | grep -q '^\.SH NOM' || fail "la page de fr/man6 n'est pas en français"
+
+# Lintian on the source package, the upload and the binary package, with
+# every tag it has: no error; each other tag explained in the README.
 lintian_rc=0
-lintian -I --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err" || lintian_rc=$?
-cat "$tmp/lintian"
+lintian --pedantic --info --display-experimental --tag-display-limit 0 "$dsc" "$changes" "$deb" \
+  >"$tmp/lintian" 2>"$tmp/lintian.err" || lintian_rc=$?
+grep -v '^N:' "$tmp/lintian" || true
 [ "$lintian_rc" -le 1 ] || fail "lintian ne s'exécute pas : $(cat "$tmp/lintian.err")"
 ! grep -q '^E:' "$tmp/lintian" || fail "lintian signale des erreurs"
-for tag in $(sed -n 's/^[WI]: [^:]*: \([^ ]*\).*/\1/p' "$tmp/lintian" | sort -u); do
-  grep -qF "\`$tag\`" "$source_dir/README.md" || fail "la remarque de lintian $tag n'est pas expliquée dans le README"
+for tag in $(sed -n 's/^[WIPX]: [^:]*: \([^ ]*\).*/\1/p' "$tmp/lintian" | sort -u); do
+  explained "$tag" || fail "la remarque de lintian $tag n'est pas expliquée dans le README"
 done
 
 # Installing it.
@@ -168,6 +232,42 @@ sleep 0.5
 # Missing tiles would be reported in a message box titled like the game.
 [ "$(windows Vorandel | wc -l)" -eq 1 ] || fail "le jeu signale un problème au démarrage"
 win="$(windows Vorandel | head -1)"
+# Every library the game maps on X11 (the launcher has become the game)
+# comes from a package that the Depends bring, recommended ones left out.
+# closure PACKAGE...: the installed packages that PACKAGE... bring, with
+# their dependencies, recommended ones left out.
+closure() {
+  apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances "$@" 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u
+}
+# owner FILE: the package FILE comes from (/lib and /usr/lib are one here).
+owner() {
+  local path candidate found
+  path="$(readlink -f "$1")"
+  for candidate in "$path" "${path#/usr}" "$1" "${1#/usr}"; do
+    found="$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1)"
+    [ -n "$found" ] && { echo "$found"; return; }
+  done
+}
+# all_brought MAPPED CLOSURE WHERE: each library listed in MAPPED comes from
+# a package listed in CLOSURE.
+all_brought() {
+  local library package
+  [ -s "$1" ] || fail "$3 : aucune bibliothèque chargée lue"
+  while read -r library; do
+    package="$(owner "$library")"
+    [ -n "$package" ] || fail "$3 : $library n'appartient à aucun paquet"
+    grep -qxF "$package" "$2" || fail "$3 : $library ($package) n'est pas amené par les dépendances du paquet"
+  done <"$1"
+  echo "bibliothèques chargées, $3 : $(wc -l <"$1"), toutes amenées par les dépendances"
+}
+if [ "$installed" = system ]; then
+  closure vorandel >"$tmp/closure"
+  grep -o '/[^ ]*\.so[^ ]*$' "/proc/$pid/maps" | sort -u >"$tmp/mapped"
+  all_brought "$tmp/mapped" "$tmp/closure" "X11, Depends"
+else
+  echo "bibliothèques chargées : non vérifiées (le paquet n'est pas installé sur la machine)"
+fi
 # Pictures of the game and of its score table, to look at (as PNG when
 # imagemagick is there).
 shot() {
@@ -189,6 +289,39 @@ for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "le jeu ne s'est pas arrêté"
 wait "$pid" || fail "le jeu s'est arrêté en erreur"
 pid=
+# On Wayland, under the headless sway of the end-to-end checks (as another
+# user when run as root): every library mapped comes from the Depends or
+# from qt6-wayland, which brings the platform plugin.
+if [ "$installed" = system ]; then
+  [ "$(dpkg-query -W -f='${db:Status-Status}' qt6-wayland 2>/dev/null)" = installed ] \
+    || fail "qt6-wayland n'est pas installé : lancez tools/deps.sh"
+  cat >"$tmp/wayland-maps.sh" <<'EOF'
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts the installed game on Wayland, prints "fenêtre" once sway shows its
+# window, then the libraries it maps, and stops it.
+cd "$HOME" 2>/dev/null || cd /tmp
+QT_QPA_PLATFORM=wayland /usr/games/vorandel >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  if swaymsg -t get_tree 2>/dev/null | grep -q '"name": "Vorandel"'; then echo fenêtre; break; fi
+  sleep 0.05
+done
+sleep 0.5
+grep -o '/[^ ]*\.so[^ ]*$' "/proc/$pid/maps" | sort -u
+kill "$pid"
+wait "$pid" 2>/dev/null
+exit 0
+EOF
+  chmod 755 "$tmp/wayland-maps.sh"
+  "$source_dir/tests/e2e/run-under-sway.sh" "$tmp/wayland-maps.sh" >"$tmp/wayland.out" 2>"$tmp/wayland.err" \
+    || fail "le jeu installé ne démarre pas sous sway : $(cat "$tmp/wayland.err")"
+  grep -qx fenêtre "$tmp/wayland.out" || fail "la fenêtre du jeu installé n'apparaît pas sous sway"
+  grep '^/' "$tmp/wayland.out" >"$tmp/mapped-wayland" || true
+  grep -q '/libQt6WaylandClient\.so' "$tmp/mapped-wayland" || fail "sous sway, le jeu n'a pas pris le greffon Wayland de Qt"
+  closure vorandel qt6-wayland >"$tmp/closure-wayland"
+  all_brought "$tmp/mapped-wayland" "$tmp/closure-wayland" "Wayland, Depends et qt6-wayland"
+fi
 before="$(sha256sum <"$scores")"
 
 # Removed, then purged: the program goes, the player's scores stay.
@@ -201,4 +334,21 @@ dpkg -P vorandel >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -P �
 [ "$(sha256sum <"$scores")" = "$before" ] || fail "la purge a touché aux scores"
 [ -d "$home/.local/share/vorandel/Images" ] || fail "la purge a touché au dossier de données"
 installed=
+
+# Debian's own test of the installed package, as the archive runs it:
+# autopkgtest installs the package and what the test needs onto this
+# machine, and runs debian/tests from the source package.
+if [ "$root" = "" ] && [ "$(status)" = not-installed ]; then
+  installed=system
+  autopkgtest_rc=0
+  autopkgtest --output-dir "$tmp/autopkgtest" "$dsc" "$deb" -- null >"$out/autopkgtest.log" 2>&1 || autopkgtest_rc=$?
+  dpkg --purge vorandel >/dev/null 2>&1 || true
+  installed=
+  grep -E '^(play|[a-z-]+) +(PASS|FAIL|SKIP)' "$out/autopkgtest.log" || true
+  [ "$autopkgtest_rc" -eq 0 ] || { tail -30 "$out/autopkgtest.log"; fail "autopkgtest échoue (code $autopkgtest_rc ; journal : $out/autopkgtest.log)"; }
+  grep -qE '^play +PASS' "$out/autopkgtest.log" || fail "autopkgtest n'a pas réussi le test play"
+  echo "autopkgtest : le test du paquet installé réussit"
+else
+  echo "autopkgtest : non exécuté (il installe le paquet sur cette machine, ce qui demande root et aucun paquet vorandel déjà là)"
+fi
 echo "paquet : construit, vérifié, installé, joué, désinstallé et purgé ; les scores restent"

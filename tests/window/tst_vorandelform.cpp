@@ -41,6 +41,8 @@ private slots:
     void geometryFollowsBoard();
     void statusLineFollowsTheWindowsOwnSize_data();
     void statusLineFollowsTheWindowsOwnSize();
+    void smallestWindowShowsMenuRowAndStatus_data();
+    void smallestWindowShowsMenuRowAndStatus();
     void smallBoardShowsMenuAndStatusWhole_data();
     void smallBoardShowsMenuAndStatusWhole();
     void changeSizeKeepsWindowOnScreen_data();
@@ -329,6 +331,49 @@ void tst_VorandelForm::statusLineFollowsTheWindowsOwnSize()
         QCOMPARE(menuHeight + status.bottom() + 1, given.height());
     else
         QCOMPARE(view()->viewport()->height(), 600);
+}
+
+void tst_VorandelForm::smallestWindowShowsMenuRowAndStatus_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QSize>("asked");  // the size the player drags the window to
+    QTest::newRow("20 x 10 dragged to 400 x 40") << 20 << 10 << QSize(400, 40);
+    QTest::newRow("20 x 10 dragged to 400 x 30") << 20 << 10 << QSize(400, 30);
+    QTest::newRow("20 x 10 dragged to a point") << 20 << 10 << QSize(1, 1);
+    QTest::newRow("40 x 30 dragged to a point") << 40 << 30 << QSize(1, 1);
+    QTest::newRow("100 x 100 dragged to a point") << 100 << 100 << QSize(1, 1);
+    QTest::newRow("100 x 1, wider than the screen, dragged to a point") << 100 << 1 << QSize(1, 1);
+    QTest::newRow("1 x 100 dragged to a point") << 1 << 100 << QSize(1, 1);
+    QTest::newRow("1 x 1 dragged to a point") << 1 << 1 << QSize(1, 1);
+}
+
+// However small the player drags the window, it keeps the menu bar, one row
+// of the board (the whole board when it is lower) and the status line in
+// view; the board stays in its corner and the status line under the row.
+void tst_VorandelForm::smallestWindowShowsMenuRowAndStatus()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QSize, asked);
+    QVERIFY(showBoard(width, height));
+    m_form->resize(asked);
+    QCoreApplication::processEvents();
+
+    const QSize shown = m_form->size();
+    QMenuBar *bar = m_form->menuBar();
+    QVERIFY(bar->geometry().bottom() < shown.height());
+    const double tpp = m_form->twipsPerPixel();
+    const int row = qRound(m_form->ButtonHeight / tpp);
+    QVERIFY2(view()->viewport()->height() >= row, qPrintable(QString::number(view()->viewport()->height())));
+    QCOMPARE(m_form->boardArea()->mapTo(m_form, QPoint(0, 0)), QPoint(0, bar->height()));
+    const QRect status = m_form->statusBar->geometry().translated(m_form->boardPane()->pos());
+    QVERIFY2(QRect(QPoint(0, 0), shown).contains(status),
+             qPrintable(QStringLiteral("status line %1 x %2 at %3 in a window of %4 x %5")
+                            .arg(status.width()).arg(status.height()).arg(status.top())
+                            .arg(shown.width()).arg(shown.height())));
+    QVERIFY(status.top() > view()->geometry().translated(m_form->boardPane()->pos()).bottom());
+    QCOMPARE(status.height(), qRound(255 / tpp));
 }
 
 void tst_VorandelForm::smallBoardShowsMenuAndStatusWhole_data()
