@@ -20,9 +20,13 @@ const QString ForeignTable = QStringLiteral("il ne contient pas la table des sco
 // search path (as the statements name it): its kind, whether anything runs
 // on it, filters it or may refuse a row of ours (row security, triggers,
 // rules, inheritance, a constraint or unique index other than the key on
-// Id), and a row for each of its columns. No row at all: there is no such
-// relation. The table's own facts are worked out once (the materialized
-// part), not once for each column.
+// Id), and a row for each of its columns: its name, type, whether it may be
+// empty, has a default or is generated, and whether a row going in runs a
+// program of someone's through it (a domain type, whose checks run on every
+// value, or a default or generation expression that calls a function that
+// is not the server's own: only those leave a dependency in pg_depend). No
+// row at all: there is no such relation. The table's own facts are worked
+// out once (the materialized part), not once for each column.
 const QLatin1StringView TableShape(
     "WITH t AS MATERIALIZED (SELECT c.oid, c.relkind::text AS kind, c.relrowsecurity AS security, "
     "EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal) "
@@ -37,7 +41,12 @@ const QLatin1StringView TableShape(
     "FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass('scores')) "
     "SELECT t.kind, t.security, t.programs, t.inherits, t.constrained, a.attname::text, "
     "pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-    "a.atthasdef OR a.attidentity <> '', a.attgenerated <> '' "
+    "a.atthasdef OR a.attidentity <> '', a.attgenerated <> '', "
+    "EXISTS (SELECT 1 FROM pg_catalog.pg_type y WHERE y.oid = a.atttypid AND y.typtype = 'd') "
+    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_attrdef d JOIN pg_catalog.pg_depend p "
+    "ON p.classid = 'pg_catalog.pg_attrdef'::pg_catalog.regclass AND p.objid = d.oid "
+    "AND p.refclassid = 'pg_catalog.pg_proc'::pg_catalog.regclass "
+    "WHERE d.adrelid = a.attrelid AND d.adnum = a.attnum) "
     "FROM t LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped");
 
 
@@ -128,7 +137,8 @@ bool execute(QSqlQuery &query, const QString &statement, Failure &failure)
 
 // Whether the relation Scores is a table of ours: an ordinary table that
 // nothing runs on, filters or holds to a rule of its own (no trigger, rule,
-// row security, inheritance, constraint but the key on Id), with our five
+// row security, inheritance, constraint but the key on Id, no column whose
+// default, generation or domain runs a function of someone's), with our five
 // columns of types that hold any of our values (texts without a bound),
 // Id numbered by the server, and any other column one that our rows may
 // leave out. A row of ours then always goes in.
@@ -160,6 +170,7 @@ TableState checkTable(QSqlDatabase &db, Failure &failure)
         const bool notNull = query.value(7).toBool();
         const bool hasDefault = query.value(8).toBool();
         const bool generated = query.value(9).toBool();
+        fits = fits && !query.value(10).toBool();
         found << column;
         if (column == QLatin1StringView("id"))
             fits = fits && numberTypes.contains(type) && hasDefault && !generated;

@@ -100,6 +100,7 @@ private slots:
     void roleWithoutDeleteMayNotReset();
     void tableThatIsNotOursIsRefusedAndLeftAlone_data();
     void tableThatIsNotOursIsRefusedAndLeftAlone();
+    void tableWithColumnsOfItsOwnIsUsed();
     void serverStoppedThenStartedAgain();
     void serverRestartedBetweenTwoOperations();
     void busyServerIsReportedInTime();
@@ -399,6 +400,15 @@ void TestScoreServer::tableThatIsNotOursIsRefusedAndLeftAlone_data()
         << base + "CREATE TABLE scores (LIKE base INCLUDING ALL); CREATE UNIQUE INDEX u ON scores (Nom)";
     QTest::newRow("the score as a text") << base + "CREATE TABLE scores (Id serial, Nom text, Prenom text, "
                                                    "Score text, Niveau text)";
+    QTest::newRow("a column whose default runs a function of someone's")
+        << base + "CREATE FUNCTION classe() RETURNS text LANGUAGE plpgsql AS "
+                  "$$BEGIN INSERT INTO journal VALUES ('default'); RETURN 'x'; END$$; "
+                  "CREATE TABLE scores (LIKE base INCLUDING ALL, Classe text DEFAULT classe())";
+    QTest::newRow("a column of a domain with a check")
+        << base + "CREATE FUNCTION permis(text) RETURNS boolean LANGUAGE plpgsql AS "
+                  "$$BEGIN INSERT INTO journal VALUES ('domain'); RETURN true; END$$; "
+                  "CREATE DOMAIN classe AS text CHECK (permis(VALUE)); "
+                  "CREATE TABLE scores (LIKE base INCLUDING ALL, Classe classe)";
 }
 
 // Every operation refuses it with the same reason, and nothing of it, nor
@@ -422,6 +432,27 @@ void TestScoreServer::tableThatIsNotOursIsRefusedAndLeftAlone()
     QCOMPARE(store.errorMessage(), QStringLiteral("Les scores n'ont pas pu être effacés") + lead);
     QCOMPARE(snapshot(), before);
     QCOMPARE(m_server.query(QStringLiteral("SELECT count(*) FROM journal")), QStringLiteral("0"));
+}
+
+// A table made by the administrator with columns of the school's own, that
+// our rows leave to their defaults (the server's own functions) or empty:
+// the game uses it as it is.
+void TestScoreServer::tableWithColumnsOfItsOwnIsUsed()
+{
+    QString out;
+    QVERIFY2(m_server.psql(QStringLiteral("CREATE TABLE scores (Id serial PRIMARY KEY, Nom varchar, Prenom text, "
+                                          "Score integer, Niveau text, Quand timestamptz NOT NULL DEFAULT now(), "
+                                          "Classe text, Partie bigint GENERATED ALWAYS AS (Score * 2) STORED)"),
+                           QString(), QString(), &out),
+             qPrintable(out));
+    ScoreStore store = storeFor(Admin);
+    QVERIFY2(store.AppendScore(QStringLiteral("Tel"), QStringLiteral("Quel"), 21, 20, 10), qPrintable(store.errorMessage()));
+    bool ok = false;
+    QCOMPARE(store.ListScores(&ok), (QList<ScoreRow>{{1, "Tel", "Quel", 21, "20*10"}}));
+    QVERIFY(ok);
+    QCOMPARE(m_server.query(QStringLiteral("SELECT Quand IS NOT NULL, Classe IS NULL, Partie FROM scores")),
+             QStringLiteral("t|t|42"));
+    QVERIFY2(store.ClearScores(), qPrintable(store.errorMessage()));
 }
 
 // The server goes while the game is running: each operation then says so,
