@@ -20,17 +20,21 @@ const QString ForeignTable = QStringLiteral("il ne contient pas la table des sco
 // search path (as the statements name it): its kind, whether anything runs
 // on it, filters it or may refuse a row of ours (row security, triggers,
 // rules, inheritance, a constraint or unique index other than the key on
-// Id), and a row for each of its columns: its name, type, whether it may be
-// empty, has a default or is generated, and whether a row going in runs a
-// program of someone's through it (a domain type, whose checks run on every
-// value, or a default or generation expression that calls a function that
-// is not the server's own: only those leave a dependency in pg_depend). No
-// row at all: there is no such relation. The table's own facts are worked
-// out once (the materialized part), not once for each column.
+// Id, a column whose type is not the server's own, such as a domain whose
+// checks run on every value, or whose default or generation expression
+// calls a function that is not the server's own: only those leave a
+// dependency in pg_depend), and a row for each of its columns. No row at all: there is no such relation. The
+// table's own facts are worked out once (the materialized part), not once
+// for each column.
 const QLatin1StringView TableShape(
     "WITH t AS MATERIALIZED (SELECT c.oid, c.relkind::text AS kind, c.relrowsecurity AS security, "
     "EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal) "
     "OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r WHERE r.ev_class = c.oid AND r.rulename <> '_RETURN') "
+    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_attrdef d JOIN pg_catalog.pg_depend p "
+    "ON p.classid = 'pg_catalog.pg_attrdef'::pg_catalog.regclass AND p.objid = d.oid "
+    "AND p.refclassid = 'pg_catalog.pg_proc'::pg_catalog.regclass WHERE d.adrelid = c.oid) "
+    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_depend p WHERE p.classid = 'pg_catalog.pg_class'::pg_catalog.regclass "
+    "AND p.objid = c.oid AND p.refclassid = 'pg_catalog.pg_type'::pg_catalog.regclass) "
     "AS programs, "
     "EXISTS (SELECT 1 FROM pg_catalog.pg_inherits i WHERE i.inhrelid = c.oid OR i.inhparent = c.oid) AS inherits, "
     "EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND NOT (k.contype = 'p' "
@@ -41,12 +45,7 @@ const QLatin1StringView TableShape(
     "FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass('scores')) "
     "SELECT t.kind, t.security, t.programs, t.inherits, t.constrained, a.attname::text, "
     "pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-    "a.atthasdef OR a.attidentity <> '', a.attgenerated <> '', "
-    "EXISTS (SELECT 1 FROM pg_catalog.pg_type y WHERE y.oid = a.atttypid AND y.typtype = 'd') "
-    "OR EXISTS (SELECT 1 FROM pg_catalog.pg_attrdef d JOIN pg_catalog.pg_depend p "
-    "ON p.classid = 'pg_catalog.pg_attrdef'::pg_catalog.regclass AND p.objid = d.oid "
-    "AND p.refclassid = 'pg_catalog.pg_proc'::pg_catalog.regclass "
-    "WHERE d.adrelid = a.attrelid AND d.adnum = a.attnum) "
+    "a.atthasdef OR a.attidentity <> '', a.attgenerated <> '' "
     "FROM t LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped");
 
 
@@ -170,7 +169,6 @@ TableState checkTable(QSqlDatabase &db, Failure &failure)
         const bool notNull = query.value(7).toBool();
         const bool hasDefault = query.value(8).toBool();
         const bool generated = query.value(9).toBool();
-        fits = fits && !query.value(10).toBool();
         found << column;
         if (column == QLatin1StringView("id"))
             fits = fits && numberTypes.contains(type) && hasDefault && !generated;
