@@ -16,7 +16,9 @@ BoardArea::BoardArea(const MineField &field, const TileSet &tiles, QWidget *pare
     : QWidget(parent), m_field(field), m_tiles(tiles)
 {
     setObjectName(QStringLiteral("BoardArea"));
-    setAutoFillBackground(true);  // the background is cleared before each paint
+    // The paint sets every pixel it is asked for, the background included,
+    // so the toolkit clears nothing before it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, boardBackground());
     setPalette(pal);
@@ -109,7 +111,7 @@ void BoardArea::paintEvent(QPaintEvent *event)
     m_paintPending = false;
     QPainter painter(this);
     const double tpp = twipsPerPixel();
-    PaintBoard(painter, m_field, m_tiles, tpp, event->rect());
+    PaintBoardOnBackground(painter, m_field, m_tiles, tpp, event->rect(), boardBackground());
     // What a screen reader reads of the cell follows what the screen shows.
     if (m_overlay.shown) {
         m_tiles.PaintTile(painter, m_overlay.name, m_overlay.x, m_overlay.y, tpp);
