@@ -1037,9 +1037,11 @@ void clickToPixels(int rounds, const QDir &sourceDir)
     const QString gameProgram = here + QStringLiteral("/vorandel_bench_click_game");
     const QString floorProgram = here + QStringLiteral("/vorandel_bench_click_floor");
 
-    const auto timed = [&](ClickWindow &window, const char *command, xclick::EndMark mark) {
+    const auto timed = [&](ClickWindow &window, const char *command, xclick::EndMark mark, Series &first) {
         window.ask(command);
-        const double ms = driver.click(window.window, window.at.x(), window.at.y(), mark);
+        double mark1 = 0;
+        const double ms = driver.click(window.window, window.at.x(), window.at.y(), mark, &mark1);
+        first.runs.push_back(mark1);
         if (ms < 0)
             fatal(QStringLiteral("no end mark came within 10 s of a release"));
         return ms;
@@ -1060,16 +1062,21 @@ void clickToPixels(int rounds, const QDir &sourceDir)
                 QStringLiteral("ms"), target}},
               [&] {
                   Attempt attempt;
-                  Series a, b;
+                  Series a, b, firstA, firstB;
                   alternate(
-                      runs, [&] { return timed(game, command, mark); },
-                      [&] { return timed(floor, "noop", xclick::EndMark::Pixels); }, a, b);
-                  attempt.notes << QStringLiteral("click: windows of %1 x %2 px; the game's end mark: %3")
+                      runs, [&] { return timed(game, command, mark, firstA); },
+                      [&] { return timed(floor, "noop", xclick::EndMark::Pixels, firstB); }, a, b);
+                  attempt.notes << QStringLiteral("click: windows of %1 x %2 px; the game's end mark: %3; medians to "
+                                                  "the first %4 %5 ms, to the bare window's first damage %6 ms")
                                        .arg(game.size.width())
                                        .arg(game.size.height())
                                        .arg(mark == xclick::EndMark::Bell
                                                 ? QStringLiteral("the bell, then a ping answered")
-                                                : QStringLiteral("its pixels changed, then a ping answered"));
+                                                : QStringLiteral("its pixels changed, then a ping answered"))
+                                       .arg(mark == xclick::EndMark::Bell ? QStringLiteral("bell")
+                                                                          : QStringLiteral("damage"))
+                                       .arg(firstA.median(), 0, 'f', 3)
+                                       .arg(firstB.median(), 0, 'f', 3);
                   attempt.sides.push_back({a, b});
                   return attempt;
               });

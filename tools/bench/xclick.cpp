@@ -123,8 +123,8 @@ bool Driver::open(std::string &error)
     }
     d->root = DefaultRootWindow(d->display);
     // The toolkit answers a ping on the root window, to whoever listens to
-    // its children's changes.
-    XSelectInput(d->display, d->root, SubstructureNotifyMask);
+    // the root's changes (or its children's, as window managers do).
+    XSelectInput(d->display, d->root, StructureNotifyMask | SubstructureNotifyMask);
     XkbSelectEvents(d->display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
     d->protocols = XInternAtom(d->display, "WM_PROTOCOLS", False);
     d->ping = XInternAtom(d->display, "_NET_WM_PING", False);
@@ -162,7 +162,7 @@ bool Driver::settle(unsigned long window)
     return true;
 }
 
-double Driver::click(unsigned long window, int x, int y, EndMark mark)
+double Driver::click(unsigned long window, int x, int y, EndMark mark, double *firstMark)
 {
     // The windows of a figure may lie over each other: the one clicked on
     // top (it paints what came into view before the timed release).
@@ -184,6 +184,8 @@ double Driver::click(unsigned long window, int x, int y, EndMark mark)
         const State::Kind kind = d->kindOf(event, pong);
         if (pong < 0 && kind == wanted) {
             // The mark seen: the ping goes behind it.
+            if (firstMark)
+                *firstMark = msBetween(start, Clock::now());
             pong = d->sendPing(window);
         } else if (pong >= 0 && kind == State::Kind::Pong) {
             return msBetween(start, Clock::now());

@@ -44,7 +44,9 @@ public:
     // the window has handled the press and drawn all it draws; then lets go
     // of the button and returns the milliseconds from sending the release
     // to the end mark, or -1 when it did not come within 10 seconds.
-    double click(unsigned long window, int x, int y, EndMark mark);
+    // `firstMark`, when given, receives the milliseconds to the first sign of
+    // the mark (the first damage, or the bell), before the ping.
+    double click(unsigned long window, int x, int y, EndMark mark, double *firstMark = nullptr);
 
     // Waits until the window's event loop has answered a ping and nothing
     // more comes from it; drops what came before. False on a timeout.
