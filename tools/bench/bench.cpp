@@ -748,11 +748,21 @@ Launch launch(const QString &program, const QStringList &arguments, const QStrin
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
+    // The time is taken when the probe says it has painted: what the
+    // process does to end after that is no part of its start-up.
+    QByteArray out;
+    double ms = -1;
+    while (ms < 0 && timer.elapsed() < 60000) {
+        if (!process.waitForReadyRead(int(60000 - timer.elapsed())))
+            break;
+        out += process.readAllStandardOutput();
+        if (out.contains("peak_kib=") && out.endsWith('\n'))
+            ms = msSince(timer);
+    }
     if (!process.waitForFinished(60000))
         fatal(QStringLiteral("%1 did not end: %2").arg(program, process.errorString()));
-    const double ms = msSince(timer);
-    const QByteArray out = process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    out += process.readAllStandardOutput();
+    if (ms < 0 || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         fatal(QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError())));
     const int at = out.indexOf("peak_kib=");
     bool ok = false;
