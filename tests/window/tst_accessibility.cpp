@@ -3,11 +3,18 @@
 #include "window/boardarea.h"
 #include "window/boardpane.h"
 #include "window/statuslabel.h"
+#include "window/tailledialogbox.h"
 #include "window/vorandelform.h"
 
+#include "support/dialogopeners.h"
 #include "support/scripted.h"
+#include "support/workdir.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QAccessible>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -80,7 +87,13 @@ QList<Heard> heard(QAccessible::Event type, QObject *object = nullptr)
 //   . . . . .    1 1 1 0 0
 const QStringList Layout{"B....", ".B...", "....."};
 
+// What a test does to a dialog once it is open, before it presses a button.
+using DialogStep = std::function<void(QWidget *dialog)>;
+
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogStep)
 
 class tst_Accessibility : public QObject
 {
@@ -115,6 +128,9 @@ private slots:
     void menuEntriesGiveTheirKeys_data();
     void menuEntriesGiveTheirKeys();
     void levelEntriesTellTheirCheckMark();
+    void dialogButtonsReturnAtOnce_data();
+    void dialogButtonsReturnAtOnce();
+    void buttonsTellWhatTheyAre();
 
 private:
     QAccessibleInterface *board() const { return QAccessible::queryAccessibleInterface(m_form->boardArea()); }
@@ -805,6 +821,153 @@ void tst_Accessibility::levelEntriesTellTheirCheckMark()
             told << h.name + (h.checkedNow ? " cochée" : " décochée");
     told.sort();
     QCOMPARE(told, (QStringList{"Difficile cochée", "Facil décochée"}));
+}
+
+
+void tst_Accessibility::dialogButtonsReturnAtOnce_data()
+{
+    QTest::addColumn<Opener>("open");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<DialogStep>("prepare");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");  // part of the message the press shows; none: the press closes the dialog
+
+    const DialogStep nothing = [](QWidget *) {};
+    const DialogOpening size = opening::sizeDialog();
+    QTest::newRow("the size dialog's OK with a width that is no number")
+        << size.open << size.title
+        << DialogStep([](QWidget *dialog) { dialog->findChild<QLineEdit *>("WidthTextBox")->setText("douze"); })
+        << "OKButton" << TailleDialogBox::WidthError;
+    QTest::newRow("the size dialog's Cancel") << size.open << size.title << nothing << "CancelButton" << QString();
+    const DialogOpening about = opening::aboutBox();
+    QTest::newRow("the About box's system information, the tool recorded nowhere")
+        << about.open << about.title << nothing << "cmdSysInfo" << "System Information Is Unavailable At This Time";
+    const DialogOpening identification = opening::identification();
+    QTest::newRow("the identification's OK, the score file no database")
+        << identification.open << identification.title << DialogStep([](QWidget *) {
+               QFile file(QStringLiteral("Vorandel.mdb"));
+               QVERIFY(file.open(QIODevice::WriteOnly));
+               file.write("Pas une base de données.\n");
+           })
+        << "OKButton" << "Vorandel.mdb";
+    const DialogOpening viewer = opening::scoreViewer();
+    QTest::newRow("the score viewer's reset") << viewer.open << viewer.title << nothing << "ResetButton" << QString();
+}
+
+// Pressed by assistive technology, a dialog's button returns first; its
+// click, with the message box it may open, comes in the next pass of the
+// event loop.
+void tst_Accessibility::dialogButtonsReturnAtOnce()
+{
+    QFETCH(Opener, open);
+    QFETCH(QString, title);
+    QFETCH(DialogStep, prepare);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    WorkDir work;  // an empty score file, and settings that record no tool
+    IniSettings settings(work.file(QStringLiteral("settings.ini")));
+
+    struct Seen
+    {
+        bool pressOffered = false;
+        qsizetype boxesAtOnce = -1;
+        bool openAtOnce = false;
+        QStringList messagesNextPass;
+        bool openNextPass = true;
+    } seen;
+    bool done = false;
+    const qsizetype before = m_boxes->shown.size();
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        QWidget *dialog = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == title)
+                dialog = window;
+        if (done || !dialog)
+            return;
+        done = true;
+        prepare(dialog);
+        auto *pressed = dialog->findChild<QAbstractButton *>(button);
+        QAccessibleInterface *iface = pressed ? QAccessible::queryAccessibleInterface(pressed) : nullptr;
+        if (iface && iface->actionInterface()) {
+            seen.pressOffered = iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            seen.boxesAtOnce = m_boxes->shown.size() - before;
+            seen.openAtOnce = dialog->isVisible();
+            QCoreApplication::processEvents();
+            seen.messagesNextPass = m_boxes->texts().mid(before);
+            seen.openNextPass = dialog->isVisible();
+        }
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    watcher.start(10);
+    open(*m_form);
+    QTRY_VERIFY(done);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    watcher.stop();
+
+    QVERIFY(seen.pressOffered);
+    QCOMPARE(seen.boxesAtOnce, 0);
+    QVERIFY(seen.openAtOnce);
+    if (message.isEmpty()) {
+        QVERIFY(!seen.openNextPass);
+        QVERIFY(seen.messagesNextPass.isEmpty());
+    } else {
+        QCOMPARE(seen.messagesNextPass.size(), 1);
+        QVERIFY2(seen.messagesNextPass[0].contains(message), qPrintable(seen.messagesNextPass[0]));
+        QVERIFY(seen.openNextPass);
+    }
+}
+
+// Beside its queued press, a button shows what the toolkit's own button
+// shows: role, shown caption, access key, states; disabled, it offers no
+// click, and a click asked for before it was disabled is dropped.
+void tst_Accessibility::buttonsTellWhatTheyAre()
+{
+    QWidget panel;
+    auto *yes = new QPushButton(QStringLiteral("&Oui"), &panel);
+    yes->setDefault(true);
+    auto *other = new QPushButton(QStringLiteral("Tout && rien"), &panel);
+    auto *box = new QCheckBox(QStringLiteral("&Son"), &panel);
+    int clicks = 0;
+    connect(other, &QPushButton::clicked, this, [&] { ++clicks; });
+
+    QAccessibleInterface *yesFace = QAccessible::queryAccessibleInterface(yes);
+    QCOMPARE(yesFace->role(), QAccessible::Button);
+    QCOMPARE(yesFace->text(QAccessible::Name), QStringLiteral("Oui"));
+    QCOMPARE(yesFace->text(QAccessible::Accelerator), QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText));
+    QVERIFY(yesFace->state().defaultButton);
+    QCOMPARE(yesFace->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList{QStringLiteral("Alt+O")});
+
+    QAccessibleInterface *otherFace = QAccessible::queryAccessibleInterface(other);
+    QCOMPARE(otherFace->text(QAccessible::Name), QStringLiteral("Tout & rien"));
+    QVERIFY(!otherFace->state().defaultButton);
+
+    QAccessibleInterface *boxFace = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(boxFace->role(), QAccessible::CheckBox);
+    QCOMPARE(boxFace->text(QAccessible::Accelerator), QStringLiteral("Alt+S"));
+    QVERIFY(boxFace->state().checkable);
+    QVERIFY(boxFace->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    boxFace->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!box->isChecked());
+    QCoreApplication::processEvents();
+    QVERIFY(box->isChecked());
+    QVERIFY(boxFace->state().checked);
+
+    otherFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    other->setEnabled(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 0);
+    QVERIFY(!otherFace->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    otherFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 0);
+    other->setEnabled(true);
+    otherFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 1);
 }
 
 QTEST_MAIN(tst_Accessibility)
