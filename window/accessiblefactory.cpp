@@ -7,8 +7,10 @@
 #include "menuitemaccessible.h"
 #include "statuslabel.h"
 #include "statuslabelaccessible.h"
+#include "tableaccessible.h"
 
 #include <QAccessible>
+#include <QTableView>
 
 namespace {
 
@@ -28,6 +30,10 @@ QAccessibleInterface *vorandelAccessible(const QString &className, QObject *obje
         || className == QLatin1String("QCheckBox") || className == QLatin1String("QRadioButton")
         || className == QLatin1String("QAbstractButton"))
         return ButtonAccessible::create(object);
+    // The tables (the score viewer's grid).
+    if (className == QLatin1String("QTableView"))
+        if (auto *view = qobject_cast<QTableView *>(object))
+            return new TableAccessible(view);
     return nullptr;
 }
 

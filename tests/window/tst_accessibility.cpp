@@ -5,6 +5,8 @@
 #include "window/statuslabel.h"
 #include "window/tailledialogbox.h"
 #include "window/vorandelform.h"
+#include "scores/scoresdialogbox.h"
+#include "scores/scorestore.h"
 
 #include "support/dialogopeners.h"
 #include "support/scripted.h"
@@ -16,6 +18,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTableView>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -131,6 +134,8 @@ private slots:
     void dialogButtonsReturnAtOnce_data();
     void dialogButtonsReturnAtOnce();
     void buttonsTellWhatTheyAre();
+    void scoreTableHeadersWithoutRows();
+    void scoreTableCellsAndSelection();
 
 private:
     QAccessibleInterface *board() const { return QAccessible::queryAccessibleInterface(m_form->boardArea()); }
@@ -968,6 +973,115 @@ void tst_Accessibility::buttonsTellWhatTheyAre()
     otherFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
     QCOMPARE(clicks, 1);
+}
+
+namespace {
+
+// The score viewer opened from the menu, and its grid.
+QTableView *openScoreTable(VorandelForm &form)
+{
+    form.Consulter->trigger();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *viewer = qobject_cast<ScoresDialogBox *>(window); viewer && viewer->isVisible())
+            return viewer->MaGrille;
+    return nullptr;
+}
+
+const QStringList ScoreColumns{"Id", "Nom", "Prenom", "Score", "Niveau"};
+
+} // namespace
+
+// A reader asks a column's header of the first row's cell; with no scores
+// to list, the headers themselves answer, and remain the table's children.
+void tst_Accessibility::scoreTableHeadersWithoutRows()
+{
+    WorkDir work;
+    QTableView *grid = openScoreTable(*m_form);
+    QVERIFY(grid);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Table des scores"));
+    QCOMPARE(cells->rowCount(), 0);
+    QCOMPARE(cells->columnCount(), ScoreColumns.size());
+    for (int column = 0; column < ScoreColumns.size(); ++column) {
+        QCOMPARE(cells->columnDescription(column), ScoreColumns[column]);
+        QAccessibleInterface *first = cells->cellAt(0, column);
+        QVERIFY(first && first->tableCellInterface());
+        const QList<QAccessibleInterface *> headers = first->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0]->role(), QAccessible::ColumnHeader);
+        QCOMPARE(headers[0]->text(QAccessible::Name), ScoreColumns[column]);
+        QCOMPARE(headers[0]->parent(), table);
+        QCOMPARE(table->indexOfChild(headers[0]), column + 1);
+        QVERIFY(!headers[0]->rect().isEmpty());
+    }
+    QVERIFY(!cells->cellAt(1, 0));
+    QVERIFY(!cells->cellAt(0, ScoreColumns.size()));
+    grid->window()->close();
+}
+
+// With scores listed, the cells are Qt's as before: text, place, their
+// column's header, the view's focus announcements resolved to them, and
+// selection by row.
+void tst_Accessibility::scoreTableCellsAndSelection()
+{
+    WorkDir work;
+    {
+        ScoreStore store;
+        QVERIFY(store.AppendScore(QStringLiteral("Ours"), QStringLiteral("Petit"), 12, 20, 10));
+        QVERIFY(store.AppendScore(QStringLiteral("Loup"), QStringLiteral("Grand"), 30, 40, 25));
+    }
+    QTableView *grid = openScoreTable(*m_form);
+    QVERIFY(grid);
+    QTRY_COMPARE(grid->model()->rowCount(), 2);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QCOMPARE(cells->rowCount(), 2);
+    QCOMPARE(table->childCount(), 3 * (ScoreColumns.size() + 1));
+
+    QAccessibleInterface *name = cells->cellAt(0, 1);
+    QVERIFY(name && name->tableCellInterface());
+    QCOMPARE(name->role(), QAccessible::Cell);
+    QCOMPARE(name->text(QAccessible::Name), grid->model()->index(0, 1).data().toString());
+    QCOMPARE(name->tableCellInterface()->rowIndex(), 0);
+    QCOMPARE(name->tableCellInterface()->columnIndex(), 1);
+    QCOMPARE(name->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface *>{table->child(2)});
+    QCOMPARE(name->parent(), table);
+    const QRect shown = grid->visualRect(grid->model()->index(0, 1));
+    QCOMPARE(name->rect(), shown.translated(grid->viewport()->mapToGlobal(QPoint(0, 0))));
+    QCOMPARE(table->childAt(name->rect().center().x(), name->rect().center().y()), name);
+    QCOMPARE(cells->cellAt(1, 3)->text(QAccessible::Name), grid->model()->index(1, 3).data().toString());
+
+    // The view's own focus announcement names the cell a reader is given.
+    s_heard.clear();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    const QList<Heard> focus = heard(QAccessible::Focus, grid);
+    QVERIFY(!focus.isEmpty());
+    QCOMPARE(focus.last().row, 1);
+    QCOMPARE(focus.last().column, 2);
+    QCOMPARE(table->focusChild(), cells->cellAt(1, 2));
+
+    // One row at a time, as the viewer selects.
+    QVERIFY(cells->selectRow(0));
+    QCOMPARE(cells->selectedRows(), QList<int>{0});
+    QVERIFY(cells->isRowSelected(0));
+    QVERIFY(cells->cellAt(0, 4)->state().selected);
+    QCOMPARE(cells->selectedCellCount(), ScoreColumns.size());
+    QVERIFY(!cells->selectColumn(1));
+    QVERIFY(cells->selectRow(1));
+    QCOMPARE(cells->selectedRows(), QList<int>{1});
+    QVERIFY(!cells->unselectRow(1));  // a single selection is never emptied
+
+    // A cell's Toggle selects its row in the next pass.
+    QAccessibleInterface *other = cells->cellAt(0, 0);
+    other->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(cells->selectedRows(), QList<int>{1});
+    QCoreApplication::processEvents();
+    QCOMPARE(cells->selectedRows(), QList<int>{0});
+    grid->window()->close();
 }
 
 QTEST_MAIN(tst_Accessibility)
