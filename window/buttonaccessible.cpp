@@ -1,29 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "buttonaccessible.h"
 
+#include "showncaption.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-// A caption as it shows: "&&" shows one "&", a lone "&" marks the access key.
-QString shownCaption(const QString &caption)
-{
-    QString shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        shown += caption[i];
-    }
-    return shown;
-}
-
-} // namespace
 
 ButtonAccessible::ButtonAccessible(QAbstractButton *button) : QAccessibleWidget(button)
 {
