@@ -48,6 +48,22 @@ struct Strip
     int fromTop = 0;  // where the strip starts, against the row's T
     int bottomLength = 0, darkFromTop = 0, leftTopFromTop = 0;  // the row shape
     QImage image;
+    // The same strip over a background colour, every pixel opaque (RGB32);
+    // made when first asked for.
+    mutable QImage opaque;
+    mutable QRgb opaqueBackground = 0;
+
+    const QImage &over(QRgb background) const
+    {
+        if (opaque.isNull() || opaqueBackground != background) {
+            opaque = QImage(image.size(), QImage::Format_RGB32);
+            opaque.fill(background);
+            QPainter painter(&opaque);
+            painter.drawImage(0, 0, image);
+            opaqueBackground = background;
+        }
+        return opaque;
+    }
 
     bool fits(const Geometry &g, int r) const
     {
@@ -127,7 +143,8 @@ Strips &keptStrips()
 // the next, so that a paint allocates nothing; each row clears what it uses.
 struct Canvas
 {
-    Canvas(int width, int height) : width(width), height(height), pixels(buffer())
+    Canvas(int width, int height, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+        : width(width), height(height), format(format), pixels(buffer())
     {
         const std::size_t size = std::size_t(width) * std::size_t(height);
         if (pixels.size() < size)
@@ -136,13 +153,21 @@ struct Canvas
 
     quint32 *line(int y) { return pixels.data() + std::size_t(y) * std::size_t(width); }
     void clear() { std::fill_n(pixels.begin(), std::size_t(width) * std::size_t(height), 0u); }
-    QImage view() const
+    // Sets the first `lines` lines to `line`, a line of the canvas's width.
+    void fill(int lines, const quint32 *line)
     {
-        return QImage(reinterpret_cast<const uchar *>(pixels.data()), width, height, qsizetype(width) * 4,
-                      QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < lines; ++y)
+            std::memcpy(this->line(y), line, std::size_t(width) * 4);
+    }
+    // The first `lines` lines (all of them by default) as an image.
+    QImage view(int lines = -1) const
+    {
+        return QImage(reinterpret_cast<const uchar *>(pixels.data()), width, lines < 0 ? height : lines,
+                      qsizetype(width) * 4, format);
     }
 
     int width, height;
+    QImage::Format format;
     std::vector<quint32> &pixels;
 
 private:
@@ -263,6 +288,223 @@ void paint(QPainter &painter, const MineField &field, const Geometry &g, const c
         paintRows(painter, field, g, tiles);
     else
         paintRuns(painter, field, g, tiles);
+}
+
+// --- The board on a background of its own colour -------------------------
+//
+// When every pixel of the area is to be set (the picture over a background
+// colour), nothing of the target needs to show through: each band of pixel
+// lines is put together opaque, the background first, and drawn as one copy
+// of opaque pixels, which costs the toolkit no blending.
+//
+// The bands: the lines from one row's T to the next row's T. A band holds the
+// lines of its row at and below T, and the lines of the next row's figures
+// that reach above that row's T (the top of the left edges), drawn after it
+// as cell by cell does. That is the whole of what the band's lines show when
+// no row reaches further: tiles no higher than a row, figures that end above
+// the next row's T and start below the previous one's; else the caller fills
+// the area and draws the ordinary way.
+
+namespace {
+
+// Copies `count` pixels: in blocks of eight and four, which the compiler turns into a
+// few vector moves in place, then one by one. Most copies here are of one
+// tile's line, a few dozen pixels, where a call to memcpy would cost more
+// than the copy.
+inline void copyPixels(quint32 *to, const quint32 *from, int count)
+{
+    for (; count >= 8; count -= 8, to += 8, from += 8)
+        std::memcpy(to, from, 8 * sizeof(quint32));
+    if (count >= 4) {
+        std::memcpy(to, from, 4 * sizeof(quint32));
+        count -= 4, to += 4, from += 4;
+    }
+    for (; count > 0; --count)
+        *to++ = *from++;
+}
+
+// Copies `count` pixels to line `to` at x (which may start left of the canvas
+// or end past it: only the part inside is copied).
+inline void copyClipped(quint32 *to, int width, int x, const quint32 *from, int count)
+{
+    if (x < 0) {
+        from -= x;
+        count += x;
+        x = 0;
+    }
+    count = std::min(count, width - x);
+    if (count > 0)
+        copyPixels(to + x, from, count);
+}
+
+// The same for the pixels of `from` that are set (not transparent).
+inline void copySetClipped(quint32 *to, int width, int x, const quint32 *from, int count)
+{
+    const int begin = std::max(0, -x);
+    const int end = std::min(count, width - x);
+    for (int i = begin; i < end; ++i)
+        if (from[i] >> 24)
+            to[x + i] = from[i];
+}
+
+// Sets the pixels [x, x + count) of the canvas's lines [from, to) (against
+// the band's first line) to the background, `line` being a whole line of it.
+inline void fillClipped(Canvas &canvas, const quint32 *line, int x, int count, int from, int to)
+{
+    if (x < 0) {
+        count += x;
+        x = 0;
+    }
+    count = std::min(count, canvas.width - x);
+    if (count <= 0)
+        return;
+    for (int y = from; y < to; ++y)
+        copyPixels(canvas.line(y) + x, line, count);
+}
+
+bool bandsHoldTheirRows(const Geometry &g, Strips &strips, const cellfigure::CellTiles &tiles)
+{
+    for (int r = g.firstRow; r < g.endRow; ++r) {
+        const Strip &strip = strips.forRow(g, r);
+        const int stripTop = g.top[r] + strip.fromTop;
+        const int stripEnd = stripTop + strip.image.height();
+        if (r > g.firstRow && stripTop < g.top[r - 1])
+            return false;
+        if (r + 1 < g.endRow
+            && (stripEnd > g.top[r + 1] || g.top[r] + tiles.largest.height() > g.top[r + 1]))
+            return false;
+    }
+    return true;
+}
+
+// Row `r`'s lines at and below its T, opaque, into the band of lines
+// [a, b) whose first line is the canvas's line 0; x against `x0`. Every pixel
+// of the band is set: what the row's cells leave of their columns, and the
+// canvas left and right of the cells drawn, to the background.
+void putRow(Canvas &canvas, const quint32 *backgroundLine, const MineField &field, const Geometry &g,
+            const cellfigure::CellTiles &tiles, Strips &strips, int r, int a, int b, int x0, QRgb background)
+{
+    const Strip &strip = strips.forRow(g, r);
+    const QImage &opaque = strip.over(background);
+    const int stripTop = g.top[r] + strip.fromTop;
+    const int lines = b - a;
+    const int stripEnd = std::clamp(stripTop + opaque.height() - a, 0, lines);  // against a
+    const auto *stripPixels = reinterpret_cast<const quint32 *>(opaque.constBits());
+    const qsizetype stripStride = opaque.bytesPerLine() / 4;
+    const int width = canvas.width;
+    fillClipped(canvas, backgroundLine, 0, g.left[g.firstColumn] - x0, 0, lines);
+    int reached = 0;
+    for (int c = g.firstColumn; c < g.endColumn; ++c) {
+        const int x = g.left[c] - x0;
+        if (cellfigure::isCovered(field.cellCode(c, r))) {
+            const int last = coveredRunEnd(field, g, c, r);
+            const int count = g.right[last] - g.left[c] + 1;
+            const quint32 *source = stripPixels + (g.left[c] - strips.left()) + (a - stripTop) * stripStride;
+            for (int y = 0; y < stripEnd; ++y)
+                copyClipped(canvas.line(y), width, x, source + y * stripStride, count);
+            fillClipped(canvas, backgroundLine, x, count, stripEnd, lines);
+            reached = x + count;
+            c = last;
+        } else if (const QImage *tile = tiles.forCell(field, c, r)) {
+            const int tileWidth = tile->width();
+            const int tileEnd = std::clamp(g.top[r] + tile->height() - a, 0, lines);
+            const qsizetype tileStride = tile->bytesPerLine() / 4;
+            const quint32 *source = reinterpret_cast<const quint32 *>(tile->constBits()) + (a - g.top[r]) * tileStride;
+            for (int y = 0; y < tileEnd; ++y)
+                copyClipped(canvas.line(y), width, x, source + y * tileStride, tileWidth);
+            fillClipped(canvas, backgroundLine, x, tileWidth, tileEnd, lines);
+            reached = x + tileWidth;
+        } else {
+            reached = x;
+        }
+        // The rest of the cell's column, up to the next one drawn.
+        if (c + 1 < g.endColumn) {
+            const int next = g.left[c + 1] - x0;
+            fillClipped(canvas, backgroundLine, reached, next - reached, 0, lines);
+            reached = next;
+        }
+    }
+    fillClipped(canvas, backgroundLine, reached, width - reached, 0, lines);
+}
+
+// The set pixels of row `r`'s figures above its T, into the band [a, b).
+void putReachAbove(Canvas &canvas, const MineField &field, const Geometry &g, Strips &strips, int r, int a, int b,
+                   int x0)
+{
+    const Strip &strip = strips.forRow(g, r);
+    const int stripTop = g.top[r] + strip.fromTop;
+    const int from = std::max(a, stripTop);
+    const int end = std::min(b, g.top[r]);
+    if (from >= end)
+        return;
+    const auto *stripPixels = reinterpret_cast<const quint32 *>(strip.image.constBits());
+    const qsizetype stripStride = strip.image.bytesPerLine() / 4;
+    for (int c = g.firstColumn; c < g.endColumn; ++c) {
+        if (!cellfigure::isCovered(field.cellCode(c, r)))
+            continue;
+        const int last = coveredRunEnd(field, g, c, r);
+        const int count = g.right[last] - g.left[c] + 1;
+        const quint32 *source = stripPixels + (g.left[c] - strips.left());
+        for (int y = from; y < end; ++y)
+            copySetClipped(canvas.line(y - a), canvas.width, g.left[c] - x0, source + (y - stripTop) * stripStride,
+                           count);
+        c = last;
+    }
+}
+
+} // namespace
+
+bool paintOnBackground(QPainter &painter, const MineField &field, const Geometry &g,
+                       const cellfigure::CellTiles &tiles, const QRect &area, QRgb background)
+{
+    Strips &strips = keptStrips();
+    if (area.isEmpty() || !tilesStayInColumns(g, tiles) || !bandsHoldTheirRows(g, strips, tiles))
+        return false;
+    background |= 0xff000000u;
+    const int top = area.top();
+    const int bottom = area.bottom() + 1;
+    const int x0 = area.left();
+
+    // Where the rows' drawing starts and ends, against the area.
+    const Strip &firstStrip = strips.forRow(g, g.firstRow);
+    const int drawnTop = std::max(top, g.top[g.firstRow] + std::min(0, firstStrip.fromTop));
+    const int last = g.endRow - 1;
+    const Strip &lastStrip = strips.forRow(g, last);
+    const int drawnEnd = std::min(
+        bottom, std::max(g.top[last] + lastStrip.fromTop + lastStrip.image.height(), g.top[last] + tiles.largest.height()));
+
+    int tallest = 0;
+    for (int q = g.firstRow - 1; q < g.endRow; ++q) {
+        const int a = q < g.firstRow ? drawnTop : std::max(drawnTop, g.top[q]);
+        const int b = q + 1 < g.endRow ? std::min(drawnEnd, g.top[q + 1]) : drawnEnd;
+        tallest = std::max(tallest, b - a);
+    }
+    Canvas canvas(area.width(), std::max(tallest, 1), QImage::Format_RGB32);
+    // A line of background, kept from one paint to the next.
+    thread_local std::vector<quint32> backgroundLine;
+    if (backgroundLine.size() < std::size_t(area.width()) || (!backgroundLine.empty() && backgroundLine[0] != background))
+        backgroundLine.assign(std::size_t(area.width()), background);
+
+    const QColor backgroundColour = QColor::fromRgb(background);
+    if (drawnTop > top)
+        painter.fillRect(QRect(area.left(), top, area.width(), drawnTop - top), backgroundColour);
+    for (int q = g.firstRow - 1; q < g.endRow; ++q) {
+        const int a = q < g.firstRow ? drawnTop : std::max(drawnTop, g.top[q]);
+        const int b = q + 1 < g.endRow ? std::min(drawnEnd, g.top[q + 1]) : drawnEnd;
+        if (a >= b)
+            continue;
+        if (q >= g.firstRow)
+            putRow(canvas, backgroundLine.data(), field, g, tiles, strips, q, a, b, x0, background);
+        else
+            canvas.fill(b - a, backgroundLine.data());
+        if (q + 1 < g.endRow)
+            putReachAbove(canvas, field, g, strips, q + 1, a, b, x0);
+        painter.drawImage(QPoint(x0, a), canvas.view(b - a));
+    }
+    if (drawnEnd < bottom)
+        painter.fillRect(QRect(area.left(), std::max(top, drawnEnd), area.width(), bottom - std::max(top, drawnEnd)),
+                         backgroundColour);
+    return true;
 }
 
 } // namespace batchedpainter

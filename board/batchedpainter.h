@@ -5,8 +5,11 @@
 
 #include "board/cellfigure.h"
 
+#include <QColor>
+
 class MineField;
 class QPainter;
+class QRect;
 
 namespace batchedpainter {
 
@@ -20,5 +23,13 @@ bool isExact(const cellfigure::Geometry &geometry);
 // copy between the tiles.
 void paint(QPainter &painter, const MineField &field, const cellfigure::Geometry &geometry,
            const cellfigure::CellTiles &tiles);
+
+// Sets every pixel of `area`: the cells' pixels as `paint` draws them, the
+// colour `background` wherever they leave the area, each band of lines put
+// together opaque and drawn in one copy. False, with nothing drawn, where the
+// cells' shapes do not allow it (tiles wider than a column or higher than a
+// row, figures reaching past the rows next to theirs).
+bool paintOnBackground(QPainter &painter, const MineField &field, const cellfigure::Geometry &geometry,
+                       const cellfigure::CellTiles &tiles, const QRect &area, QRgb background);
 
 } // namespace batchedpainter

@@ -83,6 +83,30 @@ void paint(QPainter &painter, const MineField &field, const TileSet &tiles, doub
 
 } // namespace
 
+void PaintBoardOnBackground(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel,
+                            const QRect &area, const QColor &background)
+{
+    Geometry geometry = cellfigure::geometryOf(field, twipsPerPixel);
+    if (area.isEmpty())
+        return;
+    if (geometry.columns > 0 && geometry.rows > 0 && mapsPixelsOneToOne(painter)
+        && batchedpainter::isExact(geometry)) {
+        const cellfigure::CellTiles cellTiles(tiles);
+        narrowTo(geometry, area, cellTiles.largest);
+        if (geometry.firstColumn < geometry.endColumn && geometry.firstRow < geometry.endRow) {
+            painter.save();
+            painter.setClipRect(area, Qt::IntersectClip);
+            const bool drawn =
+                batchedpainter::paintOnBackground(painter, field, geometry, cellTiles, area, background.rgb());
+            painter.restore();
+            if (drawn)
+                return;
+        }
+    }
+    painter.fillRect(area, background);
+    paint(painter, field, tiles, twipsPerPixel, true, &area);
+}
+
 void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel)
 {
     paint(painter, field, tiles, twipsPerPixel, true, nullptr);

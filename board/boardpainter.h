@@ -27,6 +27,13 @@ void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles,
 void PaintBoard(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel,
                 const QRect &area);
 
+// Sets every pixel of `area`: the picture that PaintBoard draws there on a
+// target filled with `background` first. A widget that paints its own
+// background draws with this: where the cells allow, each band of lines goes
+// down as one copy of opaque pixels, with nothing of the target blended in.
+void PaintBoardOnBackground(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel,
+                            const QRect &area, const QColor &background);
+
 // The same picture, drawn strictly cell after cell. PaintBoard takes a faster
 // road whenever that gives exactly this picture.
 void PaintBoardCellByCell(QPainter &painter, const MineField &field, const TileSet &tiles, double twipsPerPixel);

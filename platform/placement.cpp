@@ -76,13 +76,17 @@ protected:
         case QEvent::Move:
         case QEvent::Show:
         case QEvent::WindowActivate:
+            // Looked at now, and again at the next frame if not there yet.
+            m_changed = true;
+            check();
+            break;
         case QEvent::UpdateRequest:
-            if (const QMargins real = ownFrame(m_window); !real.isNull()) {
-                if (real != m_assumed)
-                    placeFrame(m_window, centredCorner(m_window, m_area, real));
-                m_window->removeEventFilter(this);
-                deleteLater();
-            }
+            // The frame may be known only by the next frame after a change;
+            // without one since the last look, asking again would cost the
+            // window system's round trips on every frame, for nothing when
+            // no window manager ever frames the window.
+            if (m_changed && !check())
+                m_changed = false;
             break;
         case QEvent::Hide:
             m_window->removeEventFilter(this);
@@ -95,9 +99,24 @@ protected:
     }
 
 private:
+    // Looks for the frame; once there is one, centres the window for it if
+    // need be and stops watching. False while there is none.
+    bool check()
+    {
+        const QMargins real = ownFrame(m_window);
+        if (real.isNull())
+            return false;
+        if (real != m_assumed)
+            placeFrame(m_window, centredCorner(m_window, m_area, real));
+        m_window->removeEventFilter(this);
+        deleteLater();
+        return true;
+    }
+
     QWidget *m_window;
     QRect m_area;
     QMargins m_assumed;
+    bool m_changed = true;  // moved, shown or activated since the last look at the frame
 };
 
 // Moves the window's frame inside the usable part of `area`, with the frame

@@ -34,31 +34,34 @@ Identification::Identification(QWidget *owner, const MineField &game)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twips::rect(120, 0, 5775, 1215, tpp));
 
-    Label3 = new QLabel(QStringLiteral("Entrez votre nom :"), Frame1);
+    // The captions and boxes stand on a plain panel over the whole frame:
+    // assistive technology then names each box by its own caption alone, the
+    // caption being the box's buddy on the same panel (a box whose parent is
+    // the frame would be labelled by the frame's title too, and a caption in
+    // another widget than its box labels nothing).
+    auto *fields = new QWidget(Frame1);
+    fields->setObjectName(QStringLiteral("Fields"));
+    fields->setGeometry(Frame1->rect());
+
+    Label3 = new QLabel(QStringLiteral("Entrez votre nom :"), fields);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(twips::rect(240, 360, 1455, 255, tpp));
 
-    Label4 = new QLabel(QStringLiteral("Entrez votre prénom :"), Frame1);
+    Label4 = new QLabel(QStringLiteral("Entrez votre prénom :"), fields);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setGeometry(twips::rect(240, 840, 1695, 255, tpp));
 
-    // The text boxes and buttons belong to the dialog and lie in front of
-    // the frame.
-    nomTA = new QLineEdit(this);
+    // The boxes are placed in the dialog's coordinates, as designed.
+    nomTA = new QLineEdit(fields);
     nomTA->setObjectName(QStringLiteral("nomTA"));
-    nomTA->setGeometry(twips::rect(2040, 240, 2295, 375, tpp));
+    nomTA->setGeometry(twips::rect(2040, 240, 2295, 375, tpp).translated(-Frame1->pos()));
 
-    prenomTA = new QLineEdit(this);
+    prenomTA = new QLineEdit(fields);
     prenomTA->setObjectName(QStringLiteral("prenomTA"));
-    prenomTA->setGeometry(twips::rect(2040, 720, 2295, 375, tpp));
+    prenomTA->setGeometry(twips::rect(2040, 720, 2295, 375, tpp).translated(-Frame1->pos()));
 
-    // Each box is announced by assistive technology with its own label. The
-    // labels lie in the frame and the boxes in the dialog, where a buddy
-    // alone does not name its box, so the name is given as well.
     Label3->setBuddy(nomTA);
     Label4->setBuddy(prenomTA);
-    nomTA->setAccessibleName(Label3->text());
-    prenomTA->setAccessibleName(Label4->text());
 
     // A name is at most MaxNameLength characters, as a text column of the
     // score file holds: a longer paste is cut before the box lays it out.
@@ -77,8 +80,8 @@ Identification::Identification(QWidget *owner, const MineField &game)
     CancelButton->setGeometry(twips::rect(4440, 720, 1215, 375, tpp));
 
     // Every caption shows whole, clear of its box, in whatever font.
-    fitCaptions(this, {Label3, Label4}, nomTA->x(), twips::toPixels(120, tpp), {nomTA, prenomTA, OKButton, CancelButton},
-                {Frame1});
+    fitCaptions(this, {Label3, Label4}, nomTA->mapTo(this, QPoint(0, 0)).x(), twips::toPixels(120, tpp),
+                {nomTA, prenomTA, OKButton, CancelButton}, {Frame1, fields});
 
     Frame1->setFocusPolicy(Qt::NoFocus);
     setTabOrder(nomTA, prenomTA);

@@ -12,6 +12,8 @@ packages=(
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop
   # tests: an X server and what drives it
   xvfb xauth xdotool x11-utils x11-apps
+  # benchmark: the click sent through XTest, the pixels watched through DAMAGE
+  libxtst-dev libxdamage-dev
   # tests: a window manager that frames the windows, for their places and sizes
   openbox
   # tests: the accessibility bus and a client that reads the game over it

@@ -3,11 +3,14 @@
 
 #include "boardaccessible.h"
 #include "boardarea.h"
+#include "buttonaccessible.h"
 #include "menuitemaccessible.h"
 #include "statuslabel.h"
 #include "statuslabelaccessible.h"
+#include "tableaccessible.h"
 
 #include <QAccessible>
+#include <QTableView>
 
 namespace {
 
@@ -21,6 +24,16 @@ QAccessibleInterface *vorandelAccessible(const QString &className, QObject *obje
             return new BoardAccessible(area);
     if (className == QLatin1String("QAction"))
         return MenuItemAccessible::create(object);
+    // Every button, whichever dialog of whichever part it stands in; a class
+    // of its own derived from one of these is met here by its base's name.
+    if (className == QLatin1String("QPushButton") || className == QLatin1String("QToolButton")
+        || className == QLatin1String("QCheckBox") || className == QLatin1String("QRadioButton")
+        || className == QLatin1String("QAbstractButton"))
+        return ButtonAccessible::create(object);
+    // The tables (the score viewer's grid).
+    if (className == QLatin1String("QTableView"))
+        if (auto *view = qobject_cast<QTableView *>(object))
+            return new TableAccessible(view);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "boardaccessible.h"
 
 #include "board/boardpainter.h"
+#include "board/cellfigure.h"
 #include "board/tileset.h"
 #include "field/minefield.h"
 #include "platform/twips.h"
@@ -12,11 +13,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 BoardArea::BoardArea(const MineField &field, const TileSet &tiles, QWidget *parent)
     : QWidget(parent), m_field(field), m_tiles(tiles)
 {
     setObjectName(QStringLiteral("BoardArea"));
-    setAutoFillBackground(true);  // the background is cleared before each paint
+    // The paint sets every pixel it is asked for, the background included,
+    // so the toolkit clears nothing before it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, boardBackground());
     setPalette(pal);
@@ -62,17 +67,76 @@ QSize BoardArea::sizeHint() const
 }
 
 // Redraws are scheduled, not drawn at once: a whole opening asks for one per
-// cell, and the player sees them all in the next frame. Only the first
-// request until that paint goes to the toolkit. The accessible view is told
-// of every request: its announcement reads the cells when it runs, and one
-// that ran before the paint must hear of later changes.
+// cell, and the player sees them all in the next frame. The first request
+// until then queues the work of finding what changed, which runs once
+// control is back in the event loop; only the part of the board that holds
+// the changed cells goes to the toolkit, so a click that opens one cell
+// repaints that cell. The accessible view is told of every request: its
+// announcement reads the cells when it runs, and one that ran before the
+// paint must hear of later changes.
 void BoardArea::scheduleRepaint()
 {
-    if (!m_paintPending) {
-        m_paintPending = true;
-        update();
+    if (!m_settlePending) {
+        m_settlePending = true;
+        QMetaObject::invokeMethod(this, &BoardArea::settleRepaint, Qt::QueuedConnection);
     }
     boardaccessible::boardChanged(this);
+}
+
+void BoardArea::scheduleWholeRepaint()
+{
+    m_wholePending = true;
+    scheduleRepaint();
+}
+
+void BoardArea::settleRepaint()
+{
+    m_settlePending = false;
+    const int columns = m_field.usedColumns();
+    const int rows = m_field.usedRows();
+    bool whole = m_wholePending || columns != m_shownColumns || rows != m_shownRows;
+    m_wholePending = false;
+    m_shownColumns = columns;
+    m_shownRows = rows;
+    m_shownLooks.resize(std::size_t(columns) * std::size_t(rows), Integer(-1));
+    // The changed cells' block: the columns and rows between the first and
+    // the last changed ones.
+    int firstColumn = columns, lastColumn = -1, firstRow = rows, lastRow = -1;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const Integer code = m_field.cellCode(c, r);
+            const Integer look = cellfigure::isCovered(code) ? Integer(MineField::CellSafe) : code;
+            Integer &shown = m_shownLooks[std::size_t(c) * std::size_t(rows) + std::size_t(r)];
+            if (shown == look)
+                continue;
+            shown = look;
+            firstColumn = std::min(firstColumn, c);
+            lastColumn = std::max(lastColumn, c);
+            firstRow = std::min(firstRow, r);
+            lastRow = std::max(lastRow, r);
+        }
+    }
+    if (whole) {
+        update();
+        return;
+    }
+    if (lastColumn < 0)
+        return;
+    // Where the block's drawing reaches: each cell's figure and tile, which
+    // may reach into the row above and past the cell's corner; the bounds
+    // grow with the column and the row.
+    try {
+        const cellfigure::Geometry g = cellfigure::geometryOf(m_field, twipsPerPixel());
+        const QSize reach = cellfigure::CellTiles(m_tiles).largest;
+        const int top = std::min({g.top[firstRow], g.bottom[firstRow], g.leftDark[firstRow], g.leftTop[firstRow]});
+        const int bottom = std::max({g.top[lastRow], g.bottom[lastRow], g.leftDark[lastRow], g.leftTop[lastRow],
+                                     g.top[lastRow] + reach.height() - 1});
+        const int left = std::min(g.left[firstColumn], g.right[firstColumn]);
+        const int right = std::max({g.left[lastColumn], g.right[lastColumn], g.left[lastColumn] + reach.width() - 1});
+        update(QRect(QPoint(left, top), QPoint(right, bottom)));
+    } catch (const IntegerOverflow &) {
+        update();  // a board whose corners leave the range draws nothing anyway
+    }
 }
 
 void BoardArea::showTile(const QString &name, Single x, Single y)
@@ -150,10 +214,9 @@ void BoardArea::moveEvent(QMoveEvent *event)
 // the cells of that part alone.
 void BoardArea::paintEvent(QPaintEvent *event)
 {
-    m_paintPending = false;
     QPainter painter(this);
     const double tpp = twipsPerPixel();
-    PaintBoard(painter, m_field, m_tiles, tpp, event->rect());
+    PaintBoardOnBackground(painter, m_field, m_tiles, tpp, event->rect(), boardBackground());
     // What a screen reader reads of the cell follows what the screen shows.
     if (m_overlay.shown) {
         m_tiles.PaintTile(painter, m_overlay.name, m_overlay.x, m_overlay.y, tpp);

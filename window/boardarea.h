@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class MineField;
 class TileSet;
 
@@ -35,10 +37,13 @@ public:
     // Takes the size of the board in use (after a change of board size).
     void fitToBoard();
 
-    // After the game has changed the board: asks for the whole board to be
-    // drawn again at the next frame (until that paint, asking again draws
-    // nothing more), and has assistive technology told of the change.
+    // After the game has changed cells of the board: asks for the cells whose
+    // look changed since the last request to be drawn again at the next frame
+    // (the requests until then are answered together, by one paint of the
+    // part that holds them), and has assistive technology told of the change.
     void scheduleRepaint();
+    // The same for the whole board, whatever changed (after a new layout).
+    void scheduleWholeRepaint();
     // Shows a tile at (x, y) twips over the board, until hideTile() and the
     // next paint of that place.
     void showTile(const QString &name, Single x, Single y);
@@ -79,9 +84,19 @@ private:
     // Where the overlay's tile stands, in pixels.
     QRect overlayRect() const;
 
+    // Compares the cells with their look at the last request and asks the
+    // toolkit to paint the part that holds those that changed.
+    void settleRepaint();
+
     const MineField &m_field;
     const TileSet &m_tiles;
-    bool m_paintPending = false;  // a repaint of the board is asked for and not painted yet
+    bool m_settlePending = false;  // a repaint is asked for and its part not worked out yet
+    bool m_wholePending = true;    // the next repaint is of the whole board
+    // Each cell's look as of the last repaint asked for (its code, a covered
+    // cell's whether bomb or not), column after column, and the board's size then.
+    std::vector<Integer> m_shownLooks;
+    int m_shownColumns = -1;
+    int m_shownRows = -1;
 
     // The tile a losing click drew. It shows on the board only, until the
     // board is next redrawn by the game; the cell keeps its code.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menuitemaccessible.h"
 
+#include "showncaption.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -71,17 +73,8 @@ QString MenuItemAccessible::text(QAccessible::Text t) const
     if (!m_action)
         return {};
     switch (t) {
-    case QAccessible::Name: {
-        QString caption = m_action->text();
-        // "&&" shows one "&"; a lone "&" marks the access key and does not show.
-        QString shown;
-        for (qsizetype i = 0; i < caption.size(); ++i) {
-            if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
-                ++i;
-            shown += caption[i];
-        }
-        return shown;
-    }
+    case QAccessible::Name:
+        return shownCaption(m_action->text());
     case QAccessible::Accelerator:
         return m_action->shortcut().toString(QKeySequence::NativeText);
     case QAccessible::Description:

@@ -294,7 +294,7 @@ bool VorandelForm::gameInProgress() const
 void VorandelForm::repaintWindow()
 {
     m_board->hideTile();
-    m_board->scheduleRepaint();
+    m_board->scheduleWholeRepaint();
 }
 
 void VorandelForm::PaintBoard()

@@ -151,6 +151,8 @@ private slots:
     void batchedMatchesCellByCell();
     void partOfBoardMatchesWhole_data();
     void partOfBoardMatchesWhole();
+    void onBackgroundSetsTheWholeArea_data();
+    void onBackgroundSetsTheWholeArea();
     void transformedPainter_data();
     void transformedPainter();
     void overflowDrawsNothing();
@@ -516,6 +518,84 @@ void TestBoardPainter::partOfBoardMatchesWhole()
             painter.drawImage(inside.topLeft(), whole, inside);
     }
     QCOMPARE(firstDifference(part, expected), QString());
+}
+
+void TestBoardPainter::onBackgroundSetsTheWholeArea_data()
+{
+    QTest::addColumn<QString>("tiles");
+    QTest::addColumn<double>("twipsPerPixel");
+    QTest::addColumn<QSize>("board");
+    QTest::addColumn<QSize>("cell");  // in twips
+    QTest::addColumn<QRect>("area");
+
+    const QList<QPair<const char *, QRect>> areas = {
+        {"the whole picture", QRect(0, 0, 360, 240)},
+        {"a rectangle across cell edges", QRect(33, 27, 95, 61)},
+        {"the row of pixels above a row, where its left edges reach", QRect(0, 59, 340, 1)},
+        {"the row of pixels of a row's bottom edge", QRect(5, 39, 300, 1)},
+        {"the column of a right edge", QRect(59, 0, 1, 180)},
+        {"the bottom-right corner and past it", QRect(300, 150, 100, 100)},
+        {"an area reaching above and left of the board", QRect(-10, -10, 120, 90)},
+        {"an area below the board", QRect(0, 200, 100, 30)},
+    };
+    const QList<QPair<const char *, double>> resolutions = {
+        {"96 dpi", 15.0}, {"110 dpi", 1440.0 / 110}, {"120 dpi", 12.0}, {"48 dpi", 30.0}, {"192 dpi", 7.5}};
+    for (const char *tiles : {"shipped", "large", "small", "mixed", "reaching"})
+        for (const auto &[dpi, tpp] : resolutions)
+            for (const auto &[name, area] : areas)
+                QTest::addRow("%s tiles, %s, %s", tiles, dpi, name)
+                    << QString::fromLatin1(tiles) << tpp << QSize(17, 9) << QSize(300, 300) << area;
+    // Cells of other shapes: rows whose figures reach past their neighbours'
+    // lines, or fold onto themselves.
+    for (const QSize &cell : {QSize(300, 450), QSize(450, 300), QSize(300, 20), QSize(45, 45), QSize(150, 30)})
+        for (const auto &[name, area] : areas)
+            QTest::addRow("%dx%d-twip cells, 96 dpi, %s", cell.width(), cell.height(), name)
+                << QStringLiteral("shipped") << 15.0 << QSize(17, 9) << cell << area;
+    QTest::addRow("the worst 100x100 board, 96 dpi, the whole picture")
+        << QStringLiteral("shipped") << 15.0 << QSize(100, 100) << QSize(300, 300) << QRect(0, 0, 2040, 2040);
+    QTest::addRow("the worst 100x100 board, 96 dpi, a view scrolled into it")
+        << QStringLiteral("shipped") << 15.0 << QSize(100, 100) << QSize(300, 300) << QRect(517, 903, 1263, 891);
+}
+
+// Painting on a background sets every pixel of the area, to the board's
+// picture over that background, whatever the target held there before, and
+// touches nothing outside the area.
+void TestBoardPainter::onBackgroundSetsTheWholeArea()
+{
+    QFETCH(QString, tiles);
+    QFETCH(double, twipsPerPixel);
+    QFETCH(QSize, board);
+    QFETCH(QSize, cell);
+    QFETCH(QRect, area);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const auto set = tilesOfKind(work, tiles);
+    QVERIFY(set);
+    RecordingField field;
+    setBoard(field, randomRows(static_cast<unsigned>(board.width() * 1000 + board.height()), board));
+    field.ButtonWidth = static_cast<Integer>(cell.width());
+    field.ButtonHeight = static_cast<Integer>(cell.height());
+
+    const QSize size = board.width() > 17 ? QSize(2040, 2040) : QSize(360, 240);
+    const QImage whole = paint(field, *set, twipsPerPixel, size, Way::CellByCell);
+    // A target holding something else everywhere: a pattern no cell draws.
+    QImage target(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            target.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 255) : qRgb(0, 128, 64));
+    QImage expected = target;
+    {
+        QPainter painter(&target);
+        PaintBoardOnBackground(painter, field, *set, twipsPerPixel, area, boardBackground());
+    }
+    {
+        QPainter painter(&expected);
+        const QRect inside = area.intersected(expected.rect());
+        if (!inside.isEmpty())
+            painter.drawImage(inside.topLeft(), whole, inside);
+    }
+    QCOMPARE(firstDifference(target, expected), QString());
 }
 
 void TestBoardPainter::transformedPainter_data()

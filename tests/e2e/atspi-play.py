@@ -31,6 +31,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 STATUS = re.compile(r"^Votre score est de : (\d+) - Il reste (-?\d+) bombes\.$")
 SIDE = 100
 NOM, PRENOM = "Lecteur", "Écran"
+HEADERS = ["Id", "Nom", "Prenom", "Score", "Niveau"]
+WIDTH_ERROR = "La largeur doit être un nombre entier compris entre 1 et 100."
 
 
 def fail(message):
@@ -182,10 +184,49 @@ def set_size(game):
     dialog = game.dialog("Changer la taille de l'aire de jeu")
     if not dialog:
         fail("« Taille » n'ouvre pas la fenêtre de taille")
+    # A width that is no number: OK's press returns, then the message box
+    # says why, and its own OK leaves the size dialog open.
+    fill(dialog, {"Veuillez saisir votre largeur": "douze", "Veuillez saisir votre hauteur": str(SIDE)})
+    act(button(dialog, "OK"), "Press")
+    alert = wait_for(lambda: lost_box_of(game))
+    if not alert or not find(alert, lambda n: n.get_name() == WIDTH_ERROR):
+        fail("une largeur qui n'est pas un nombre n'ouvre pas le message qui le dit")
+    act(button(alert, "OK"), "Press")
+    if not wait_for(lambda: not lost_box_of(game)) or not has(dialog, Atspi.StateType.SHOWING):
+        fail("le message de la largeur ne se ferme pas sur la fenêtre de taille")
     fill(dialog, {"Veuillez saisir votre largeur": str(SIDE), "Veuillez saisir votre hauteur": str(SIDE)})
     act(button(dialog, "OK"), "Press")
     if not wait_for(lambda: game.table.get_n_rows() == SIDE and game.table.get_n_columns() == SIDE):
         fail(f"la table n'a pas {SIDE} x {SIDE} cellules après la fenêtre de taille")
+
+
+def column_headers(grid):
+    headers = []
+    for column in range(grid.get_n_columns()):
+        header = grid.get_column_header(column)
+        if not header:
+            fail(f"la colonne {column} de « {grid.get_name()} » n'a pas d'en-tête ({grid.get_n_rows()} lignes)")
+        headers.append(header.get_name())
+    return headers
+
+
+def empty_viewer(game):
+    """Before any score, the viewer's table has no rows, and a reader still
+    reads its column headers."""
+    game.press("Consulter")
+    viewer = game.dialog("Affichage des scores")
+    if not viewer:
+        fail("« Consulter » n'ouvre pas l'affichage des scores")
+    grid = wait_for(lambda: find(viewer, lambda n: n.get_role() == Atspi.Role.TABLE))
+    if not grid or grid.get_n_rows() != 0:
+        fail("l'affichage des scores d'un fichier vide n'a pas une table vide")
+    headers = column_headers(grid)
+    if headers != HEADERS:
+        fail(f"les en-têtes de la table vide se lisent {headers}")
+    act(button(viewer, "OK"), "Press")
+    if not wait_for(lambda: not has(viewer, Atspi.StateType.SHOWING)):
+        fail("« OK » ne ferme pas l'affichage des scores")
+    return headers
 
 
 def new_game(game):
@@ -325,6 +366,7 @@ def cut_cell_click(game):
 def main():
     mode, score_file = sys.argv[1], sys.argv[2]
     game = Game(mode)
+    empty_headers = empty_viewer(game)
     set_size(game)
     new_game(game)
     if mode == "clicks":
@@ -343,7 +385,8 @@ def main():
     grid = find(viewer, lambda n: n.get_role() == Atspi.Role.TABLE)
     if not grid or not grid.get_name():
         fail("la table des scores n'a pas de nom")
-    headers = [grid.get_column_header(c).get_name() for c in range(grid.get_n_columns())]
+    grid_name = grid.get_name()
+    headers = column_headers(grid)
     rows = [[grid.get_accessible_at(r, c).get_name() for c in range(grid.get_n_columns())]
             for r in range(grid.get_n_rows())]
     if not any(NOM in row and PRENOM in row and str(score) in row for row in rows):
@@ -356,7 +399,8 @@ def main():
         fail(f"le fichier des scores ne tient pas {NOM} {PRENOM} {score} : {stored}")
     print(f"partie jouée par {'les clics' if mode == 'clicks' else 'les actions des cellules'}"
           + (f" (cellules amenées dans la vue par {', '.join(sorted(ways))})" if ways else "")
-          + f" sous {os.environ.get('QT_QPA_PLATFORM', '?')} : score {score} enregistré et lu dans « {grid.get_name()} » ({', '.join(headers)})")
+          + f" sous {os.environ.get('QT_QPA_PLATFORM', '?')} : score {score} enregistré et lu dans « {grid_name} » ({', '.join(headers)})"
+          + f" ; en-têtes lus la table vide : {', '.join(empty_headers)}")
 
 
 main()

@@ -126,9 +126,11 @@ void TestIdentification::windowAndControls()
             QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
             QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
             QCOMPARE(dialog->Frame1->title(), QStringLiteral("Identification"));
-            QCOMPARE(dialog->Label3->parentWidget(), dialog->Frame1);
-            QCOMPARE(dialog->Label4->parentWidget(), dialog->Frame1);
-            QCOMPARE(dialog->nomTA->parentWidget(), dialog);
+            // The captions and their boxes lie in the frame, each box beside its caption.
+            QVERIFY(dialog->Frame1->isAncestorOf(dialog->Label3));
+            QVERIFY(dialog->Frame1->isAncestorOf(dialog->Label4));
+            QCOMPARE(dialog->nomTA->parentWidget(), dialog->Label3->parentWidget());
+            QCOMPARE(dialog->prenomTA->parentWidget(), dialog->Label4->parentWidget());
             QCOMPARE(dialog->Label3->text(), QStringLiteral("Entrez votre nom :"));
             QCOMPARE(dialog->Label4->text(), QStringLiteral("Entrez votre prénom :"));
             QCOMPARE(dialog->OKButton->text(), QStringLiteral("OK"));
@@ -136,6 +138,14 @@ void TestIdentification::windowAndControls()
             // Assistive technology announces each box with its own label.
             QCOMPARE(QAccessible::queryAccessibleInterface(dialog->nomTA)->text(QAccessible::Name), dialog->Label3->text());
             QCOMPARE(QAccessible::queryAccessibleInterface(dialog->prenomTA)->text(QAccessible::Name), dialog->Label4->text());
+            // ... and is labelled by that caption alone, not by the frame's title too.
+            for (const auto &[box, label] : {std::pair{dialog->nomTA, dialog->Label3}, std::pair{dialog->prenomTA, dialog->Label4}}) {
+                QStringList labels;
+                const auto relations = QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+                for (const auto &relation : relations)
+                    labels << relation.first->text(QAccessible::Name);
+                QCOMPARE(labels, QStringList{label->text()});
+            }
             QVERIFY(dialog->OKButton->isDefault());
             QVERIFY(!dialog->CancelButton->isDefault());
             QVERIFY(dialog->nomTA->text().isEmpty());
@@ -173,8 +183,9 @@ void TestIdentification::captionsShowWhole()
         Identification *dialog = windowOf<Identification>();
         fault = captionFault(dialog, {{dialog->Label3, dialog->nomTA}, {dialog->Label4, dialog->prenomTA}},
                              {dialog->nomTA, dialog->prenomTA, dialog->OKButton, dialog->CancelButton});
-        nom = dialog->nomTA->geometry();
-        prenom = dialog->prenomTA->geometry();
+        // The boxes' places in the dialog, as the buttons'.
+        nom = QRect(dialog->nomTA->mapTo(dialog, QPoint(0, 0)), dialog->nomTA->size());
+        prenom = QRect(dialog->prenomTA->mapTo(dialog, QPoint(0, 0)), dialog->prenomTA->size());
         ok = dialog->OKButton->geometry();
         cancel = dialog->CancelButton->geometry();
         size = dialog->size();

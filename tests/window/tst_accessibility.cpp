@@ -3,12 +3,22 @@
 #include "window/boardarea.h"
 #include "window/boardpane.h"
 #include "window/statuslabel.h"
+#include "window/tailledialogbox.h"
 #include "window/vorandelform.h"
+#include "scores/scoresdialogbox.h"
+#include "scores/scorestore.h"
 
+#include "support/dialogopeners.h"
 #include "support/scripted.h"
+#include "support/workdir.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QAccessible>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTableView>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -80,7 +90,13 @@ QList<Heard> heard(QAccessible::Event type, QObject *object = nullptr)
 //   . . . . .    1 1 1 0 0
 const QStringList Layout{"B....", ".B...", "....."};
 
+// What a test does to a dialog once it is open, before it presses a button.
+using DialogStep = std::function<void(QWidget *dialog)>;
+
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogStep)
 
 class tst_Accessibility : public QObject
 {
@@ -115,6 +131,11 @@ private slots:
     void menuEntriesGiveTheirKeys_data();
     void menuEntriesGiveTheirKeys();
     void levelEntriesTellTheirCheckMark();
+    void dialogButtonsReturnAtOnce_data();
+    void dialogButtonsReturnAtOnce();
+    void buttonsTellWhatTheyAre();
+    void scoreTableHeadersWithoutRows();
+    void scoreTableCellsAndSelection();
 
 private:
     QAccessibleInterface *board() const { return QAccessible::queryAccessibleInterface(m_form->boardArea()); }
@@ -805,6 +826,262 @@ void tst_Accessibility::levelEntriesTellTheirCheckMark()
             told << h.name + (h.checkedNow ? " cochée" : " décochée");
     told.sort();
     QCOMPARE(told, (QStringList{"Difficile cochée", "Facil décochée"}));
+}
+
+
+void tst_Accessibility::dialogButtonsReturnAtOnce_data()
+{
+    QTest::addColumn<Opener>("open");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<DialogStep>("prepare");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");  // part of the message the press shows; none: the press closes the dialog
+
+    const DialogStep nothing = [](QWidget *) {};
+    const DialogOpening size = opening::sizeDialog();
+    QTest::newRow("the size dialog's OK with a width that is no number")
+        << size.open << size.title
+        << DialogStep([](QWidget *dialog) { dialog->findChild<QLineEdit *>("WidthTextBox")->setText("douze"); })
+        << "OKButton" << TailleDialogBox::WidthError;
+    QTest::newRow("the size dialog's Cancel") << size.open << size.title << nothing << "CancelButton" << QString();
+    const DialogOpening about = opening::aboutBox();
+    QTest::newRow("the About box's system information, the tool recorded nowhere")
+        << about.open << about.title << nothing << "cmdSysInfo" << "System Information Is Unavailable At This Time";
+    const DialogOpening identification = opening::identification();
+    QTest::newRow("the identification's OK, the score file no database")
+        << identification.open << identification.title << DialogStep([](QWidget *) {
+               QFile file(QStringLiteral("Vorandel.mdb"));
+               QVERIFY(file.open(QIODevice::WriteOnly));
+               file.write("Pas une base de données.\n");
+           })
+        << "OKButton" << "Vorandel.mdb";
+    const DialogOpening viewer = opening::scoreViewer();
+    QTest::newRow("the score viewer's reset") << viewer.open << viewer.title << nothing << "ResetButton" << QString();
+}
+
+// Pressed by assistive technology, a dialog's button returns first; its
+// click, with the message box it may open, comes in the next pass of the
+// event loop.
+void tst_Accessibility::dialogButtonsReturnAtOnce()
+{
+    QFETCH(Opener, open);
+    QFETCH(QString, title);
+    QFETCH(DialogStep, prepare);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    WorkDir work;  // an empty score file, and settings that record no tool
+    IniSettings settings(work.file(QStringLiteral("settings.ini")));
+
+    struct Seen
+    {
+        bool pressOffered = false;
+        qsizetype boxesAtOnce = -1;
+        bool openAtOnce = false;
+        QStringList messagesNextPass;
+        bool openNextPass = true;
+    } seen;
+    bool done = false;
+    const qsizetype before = m_boxes->shown.size();
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        QWidget *dialog = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == title)
+                dialog = window;
+        if (done || !dialog)
+            return;
+        done = true;
+        prepare(dialog);
+        auto *pressed = dialog->findChild<QAbstractButton *>(button);
+        QAccessibleInterface *iface = pressed ? QAccessible::queryAccessibleInterface(pressed) : nullptr;
+        if (iface && iface->actionInterface()) {
+            seen.pressOffered = iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            seen.boxesAtOnce = m_boxes->shown.size() - before;
+            seen.openAtOnce = dialog->isVisible();
+            QCoreApplication::processEvents();
+            seen.messagesNextPass = m_boxes->texts().mid(before);
+            seen.openNextPass = dialog->isVisible();
+        }
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    watcher.start(10);
+    open(*m_form);
+    QTRY_VERIFY(done);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    watcher.stop();
+
+    QVERIFY(seen.pressOffered);
+    QCOMPARE(seen.boxesAtOnce, 0);
+    QVERIFY(seen.openAtOnce);
+    if (message.isEmpty()) {
+        QVERIFY(!seen.openNextPass);
+        QVERIFY(seen.messagesNextPass.isEmpty());
+    } else {
+        QCOMPARE(seen.messagesNextPass.size(), 1);
+        QVERIFY2(seen.messagesNextPass[0].contains(message), qPrintable(seen.messagesNextPass[0]));
+        QVERIFY(seen.openNextPass);
+    }
+}
+
+// Beside its queued press, a button shows what the toolkit's own button
+// shows: role, shown caption, access key, states; disabled, it offers no
+// click, and a click asked for before it was disabled is dropped.
+void tst_Accessibility::buttonsTellWhatTheyAre()
+{
+    QWidget panel;
+    auto *yes = new QPushButton(QStringLiteral("&Oui"), &panel);
+    yes->setDefault(true);
+    auto *other = new QPushButton(QStringLiteral("Tout && rien"), &panel);
+    auto *box = new QCheckBox(QStringLiteral("&Son"), &panel);
+    int clicks = 0;
+    connect(other, &QPushButton::clicked, this, [&] { ++clicks; });
+
+    QAccessibleInterface *yesFace = QAccessible::queryAccessibleInterface(yes);
+    QCOMPARE(yesFace->role(), QAccessible::Button);
+    QCOMPARE(yesFace->text(QAccessible::Name), QStringLiteral("Oui"));
+    QCOMPARE(yesFace->text(QAccessible::Accelerator), QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText));
+    QVERIFY(yesFace->state().defaultButton);
+    QCOMPARE(yesFace->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList{QStringLiteral("Alt+O")});
+
+    QAccessibleInterface *otherFace = QAccessible::queryAccessibleInterface(other);
+    QCOMPARE(otherFace->text(QAccessible::Name), QStringLiteral("Tout & rien"));
+    QVERIFY(!otherFace->state().defaultButton);
+
+    QAccessibleInterface *boxFace = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(boxFace->role(), QAccessible::CheckBox);
+    QCOMPARE(boxFace->text(QAccessible::Accelerator), QStringLiteral("Alt+S"));
+    QVERIFY(boxFace->state().checkable);
+    QVERIFY(boxFace->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    boxFace->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!box->isChecked());
+    QCoreApplication::processEvents();
+    QVERIFY(box->isChecked());
+    QVERIFY(boxFace->state().checked);
+
+    otherFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    other->setEnabled(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 0);
+    QVERIFY(!otherFace->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    otherFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 0);
+    other->setEnabled(true);
+    otherFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 1);
+}
+
+namespace {
+
+// The score viewer opened from the menu, and its grid.
+QTableView *openScoreTable(VorandelForm &form)
+{
+    form.Consulter->trigger();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *viewer = qobject_cast<ScoresDialogBox *>(window); viewer && viewer->isVisible())
+            return viewer->MaGrille;
+    return nullptr;
+}
+
+const QStringList ScoreColumns{"Id", "Nom", "Prenom", "Score", "Niveau"};
+
+} // namespace
+
+// A reader asks a column's header of the first row's cell; with no scores
+// to list, the headers themselves answer, and remain the table's children.
+void tst_Accessibility::scoreTableHeadersWithoutRows()
+{
+    WorkDir work;
+    QTableView *grid = openScoreTable(*m_form);
+    QVERIFY(grid);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Table des scores"));
+    QCOMPARE(cells->rowCount(), 0);
+    QCOMPARE(cells->columnCount(), ScoreColumns.size());
+    for (int column = 0; column < ScoreColumns.size(); ++column) {
+        QCOMPARE(cells->columnDescription(column), ScoreColumns[column]);
+        QAccessibleInterface *first = cells->cellAt(0, column);
+        QVERIFY(first && first->tableCellInterface());
+        const QList<QAccessibleInterface *> headers = first->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0]->role(), QAccessible::ColumnHeader);
+        QCOMPARE(headers[0]->text(QAccessible::Name), ScoreColumns[column]);
+        QCOMPARE(headers[0]->parent(), table);
+        QCOMPARE(table->indexOfChild(headers[0]), column + 1);
+        QVERIFY(!headers[0]->rect().isEmpty());
+    }
+    QVERIFY(!cells->cellAt(1, 0));
+    QVERIFY(!cells->cellAt(0, ScoreColumns.size()));
+    grid->window()->close();
+}
+
+// With scores listed, the cells are Qt's as before: text, place, their
+// column's header, the view's focus announcements resolved to them, and
+// selection by row.
+void tst_Accessibility::scoreTableCellsAndSelection()
+{
+    WorkDir work;
+    {
+        ScoreStore store;
+        QVERIFY(store.AppendScore(QStringLiteral("Ours"), QStringLiteral("Petit"), 12, 20, 10));
+        QVERIFY(store.AppendScore(QStringLiteral("Loup"), QStringLiteral("Grand"), 30, 40, 25));
+    }
+    QTableView *grid = openScoreTable(*m_form);
+    QVERIFY(grid);
+    QTRY_COMPARE(grid->model()->rowCount(), 2);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QCOMPARE(cells->rowCount(), 2);
+    QCOMPARE(table->childCount(), 3 * (ScoreColumns.size() + 1));
+
+    QAccessibleInterface *name = cells->cellAt(0, 1);
+    QVERIFY(name && name->tableCellInterface());
+    QCOMPARE(name->role(), QAccessible::Cell);
+    QCOMPARE(name->text(QAccessible::Name), grid->model()->index(0, 1).data().toString());
+    QCOMPARE(name->tableCellInterface()->rowIndex(), 0);
+    QCOMPARE(name->tableCellInterface()->columnIndex(), 1);
+    QCOMPARE(name->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface *>{table->child(2)});
+    QCOMPARE(name->parent(), table);
+    const QRect shown = grid->visualRect(grid->model()->index(0, 1));
+    QCOMPARE(name->rect(), shown.translated(grid->viewport()->mapToGlobal(QPoint(0, 0))));
+    QCOMPARE(table->childAt(name->rect().center().x(), name->rect().center().y()), name);
+    QCOMPARE(cells->cellAt(1, 3)->text(QAccessible::Name), grid->model()->index(1, 3).data().toString());
+
+    // The view's own focus announcement names the cell a reader is given.
+    s_heard.clear();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    const QList<Heard> focus = heard(QAccessible::Focus, grid);
+    QVERIFY(!focus.isEmpty());
+    QCOMPARE(focus.last().row, 1);
+    QCOMPARE(focus.last().column, 2);
+    QCOMPARE(table->focusChild(), cells->cellAt(1, 2));
+
+    // One row at a time, as the viewer selects.
+    QVERIFY(cells->selectRow(0));
+    QCOMPARE(cells->selectedRows(), QList<int>{0});
+    QVERIFY(cells->isRowSelected(0));
+    QVERIFY(cells->cellAt(0, 4)->state().selected);
+    QCOMPARE(cells->selectedCellCount(), ScoreColumns.size());
+    QVERIFY(!cells->selectColumn(1));
+    QVERIFY(cells->selectRow(1));
+    QCOMPARE(cells->selectedRows(), QList<int>{1});
+    QVERIFY(!cells->unselectRow(1));  // a single selection is never emptied
+
+    // A cell's Toggle selects its row in the next pass.
+    QAccessibleInterface *other = cells->cellAt(0, 0);
+    other->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(cells->selectedRows(), QList<int>{1});
+    QCoreApplication::processEvents();
+    QCOMPARE(cells->selectedRows(), QList<int>{0});
+    grid->window()->close();
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -68,6 +68,8 @@ private slots:
     void losingTileShowsWhileMessageOpen_data();
     void losingTileShowsWhileMessageOpen();
     void openingCostsOnePaint();
+    void changeRepaintsItsCellsAlone_data();
+    void changeRepaintsItsCellsAlone();
     void endWithScoreAsksForNames_data();
     void endWithScoreAsksForNames();
 
@@ -668,7 +670,7 @@ void tst_VorandelForm::paintsOnlyTheCellsInView()
     };
 
     m_form->repaint();  // a full repaint of the window
-    area->scheduleRepaint();
+    area->scheduleWholeRepaint();
     QTRY_VERIFY(!recorder.rects.isEmpty());
     QCoreApplication::processEvents();
     for (const QRect &rect : std::as_const(recorder.rects))
@@ -924,6 +926,64 @@ void tst_VorandelForm::openingCostsOnePaint()
     QTRY_VERIFY(counter.paints >= 1);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 1);
+}
+
+void tst_VorandelForm::changeRepaintsItsCellsAlone_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QRect>("repainted");  // in pixels of the board, at 20 px a cell
+
+    // The cell's square and the line above it, where the top of its left
+    // edge reached while it was covered.
+    QTest::addRow("a cell opened next to the bombs repaints its square")
+        << int(Qt::LeftButton) << QPoint(5, 1) << QRect(100, 19, 20, 21);
+    QTest::addRow("a bomb marked repaints its square")
+        << int(Qt::RightButton) << QPoint(7, 0) << QRect(140, -1, 20, 21);
+    // An opening of the cells away from the bombs: rows 2 to 9, every column.
+    QTest::addRow("an opening repaints the block of the cells it opened")
+        << int(Qt::LeftButton) << QPoint(10, 6) << QRect(0, 19, 400, 181);
+}
+
+// A change of a few cells repaints the part of the board that holds them,
+// and what the window shows then is what a repaint of the whole window shows.
+void tst_VorandelForm::changeRepaintsItsCellsAlone()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, cell);
+    QFETCH(QRect, repainted);
+
+    struct PaintRecorder : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } recorder;
+
+    QVERIFY(showBoard(20, 10));
+    QStringList bombsOnTop{QString(20, QLatin1Char('B'))};
+    for (int r = 1; r < 10; ++r)
+        bombsOnTop << QString(20, QLatin1Char('.'));
+    m_random->pushLayout(bombsOnTop);
+    m_form->NewGame();
+    BoardArea *area = m_form->boardArea();
+    QTRY_VERIFY(area->grab().size() == QSize(400, 200));
+    QCoreApplication::processEvents();
+    area->installEventFilter(&recorder);
+    QTest::mouseClick(area, Qt::MouseButton(button), {}, QPoint(cell.x() * 20 + 10, cell.y() * 20 + 10));
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.painted.boundingRect(), repainted.intersected(area->rect()));
+
+    const QImage afterChange = m_form->screen()->grabWindow(m_form->winId()).toImage();
+    m_form->repaint();
+    const QImage afterWhole = m_form->screen()->grabWindow(m_form->winId()).toImage();
+    QVERIFY(!afterChange.isNull());
+    QCOMPARE(afterChange, afterWhole);
 }
 
 void tst_VorandelForm::endWithScoreAsksForNames_data()

@@ -6,7 +6,9 @@
 # the last line says how many targets were met. The build goes to build/
 # (or $VORANDEL_BUILD_DIR), configured on first use. The benchmark itself
 # draws offscreen; the start-up figures are also taken on a private X server
-# (Xvfb), where the game and the bare window are real X windows.
+# (Xvfb), where the game and the windows it is compared with are real X
+# windows, and under the headless sway of the end-to-end checks, which the
+# benchmark starts itself; the click figures are taken on that X server.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VORANDEL_BUILD_DIR:-$root/build}"
