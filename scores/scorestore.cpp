@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scorestore.h"
+#include "scoreserver.h"
+#include "serversetting.h"
 
 #include <version.h>
 
@@ -7,15 +9,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 #include <algorithm>
-
-// Why a statement failed: the engine's error, or a reason of our own.
-struct ScoreStore::Failure
-{
-    QSqlError error;
-    QString reason;
-};
+#include <optional>
 
 namespace {
 
@@ -27,34 +24,70 @@ using Operation = ScoreStore::Operation;
 // and would drop that character or swap the bytes of the whole name.
 const QLatin1StringView InsertStatement("INSERT INTO Scores (Nom,Prenom,Score,Niveau) "
                                         "VALUES (CAST(? AS TEXT),CAST(? AS TEXT),?,?);");
-const QLatin1StringView ListStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores ORDER BY Score DESC;");
 const QLatin1StringView ClearStatement("DELETE FROM Scores;");
+
+// The texts as a row gives them: the file's as they are; the server's as
+// their UTF-8 bytes, which the store decodes itself, since Qt's driver
+// decodes them dropping a U+FEFF at the start of a name.
+QString textColumn(const QString &expression, bool server)
+{
+    return server ? QStringLiteral("convert_to(%1, 'UTF8')").arg(expression) : expression;
+}
+
+// The columns of a listing, each text given by bounded (the text itself, or
+// a bounded form of it).
+QString rowColumns(bool server, const std::function<QString(QLatin1StringView, bool)> &bounded)
+{
+    return QStringLiteral("SELECT Id, ") + textColumn(bounded(QLatin1StringView("Nom"), true), server)
+           + QStringLiteral(", ") + textColumn(bounded(QLatin1StringView("Prenom"), true), server)
+           + QStringLiteral(", ") + bounded(QLatin1StringView("Score"), false) + QStringLiteral(", ")
+           + textColumn(bounded(QLatin1StringView("Niveau"), true), server) + QStringLiteral(" FROM Scores ");
+}
+
+QString whole(QLatin1StringView column, bool)
+{
+    return QString(column);
+}
+
+QString listStatement(bool server)
+{
+    return rowColumns(server, whole) + QStringLiteral("ORDER BY Score DESC;");
+}
+
 // The listing a page at a time, for the viewer: the same order, with equal
 // scores newest first so that pages never overlap. Both keys follow the index
 // on Score (whose entries are ordered by Score, then Id), so a page costs
 // no sort of the table.
-const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FROM Scores "
-                                      "ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
-// The same page with each text bounded to about `characters` characters. A
-// text is cut only when its bytes could make more than `characters`
-// characters (four bytes at most each); the cut counts characters, and its
-// mark says that more follows, also when a null character ended the start.
-// A score stored as a text is bounded the same way, without the mark: it
-// shows as the number it starts with, as a whole one would.
-QString boundedPageStatement(int characters)
+QString pageStatement(bool server)
 {
-    const QString bounded = QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 "
-                                           "THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END");
-    const auto column = [&](QLatin1StringView name, bool marked) {
-        return bounded.arg(name)
+    return rowColumns(server, whole) + QStringLiteral("ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+}
+
+// The same page with each text bounded to about `characters` characters. In
+// the file a text is cut only when its bytes could make more than
+// `characters` characters (four bytes at most each); the cut counts
+// characters, and its mark says that more follows, also when a null
+// character ended the start. A score stored as a text is bounded the same
+// way, without the mark: it shows as the number it starts with, as a whole
+// one would. The server's texts are texts, whose length counts characters,
+// and its score is a number.
+QString boundedPageStatement(int characters, bool server)
+{
+    const auto bounded = [&](QLatin1StringView name, bool text) {
+        if (server) {
+            if (!text)
+                return QString(name);
+            return QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) || chr(8230) ELSE %1 END")
+                .arg(name)
+                .arg(characters);
+        }
+        return QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END")
+            .arg(name)
             .arg(qint64(characters) * 4)
             .arg(characters)
-            .arg(marked ? QStringLiteral(" || char(8230)") : QString());
+            .arg(text ? QStringLiteral(" || char(8230)") : QString());
     };
-    return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom"), true) + QStringLiteral(", ")
-           + column(QLatin1StringView("Prenom"), true) + QStringLiteral(", ") + column(QLatin1StringView("Score"), false)
-           + QStringLiteral(", ") + column(QLatin1StringView("Niveau"), true)
-           + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
+    return rowColumns(server, bounded) + QStringLiteral("ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
 }
 const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");
 // What the schema says of Scores: the table itself and whatever hangs on it
@@ -210,14 +243,6 @@ bool execute(QSqlQuery &query, const QString &statement, Failure &failure)
     return false;
 }
 
-bool prepare(QSqlQuery &query, const QString &statement, Failure &failure)
-{
-    if (query.prepare(statement))
-        return true;
-    failure.error = query.lastError();
-    return false;
-}
-
 // After the rows of query have been stepped through: whether they all came,
 // rather than a row that could not be read ending them early.
 bool readToTheEnd(const QSqlQuery &query, Failure &failure)
@@ -313,6 +338,16 @@ bool checkTable(QSqlDatabase &db, Failure &failure)
     return fits;
 }
 
+// A text of a row: as the file gives it, or decoded from the server's
+// bytes with a U+FEFF at the start kept as the character it is.
+QString textOf(const QVariant &value)
+{
+    if (value.metaType().id() != QMetaType::QByteArray)
+        return value.toString();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(value.toByteArray());
+}
+
 // Reads the rows that query gives into rows; a row that cannot be read ends
 // the listing with an error.
 bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
@@ -321,34 +356,84 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
     if (!execute(query, failure))
         return false;
     while (query.next()) {
-        rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                     query.value(3).toLongLong(), query.value(4).toString()});
+        rows.append({query.value(0).toLongLong(), textOf(query.value(1)), textOf(query.value(2)),
+                     query.value(3).toLongLong(), textOf(query.value(4))});
     }
     return readToTheEnd(query, failure);
 }
 
-// Inserts one row of ours: the names as UTF-8 bytes (see InsertStatement),
-// the score and the level.
-bool insertRow(QSqlDatabase &db, const QByteArray &nom, const QByteArray &prenom, int score, const QString &niveau,
+// A prepared statement for one operation: on the file, a query of its own
+// prepared afresh; on the server, the one kept with the connection
+// (ScoreServer::prepared). Values are bound by position, which a kept query
+// takes anew at every use.
+class Statement
+{
+public:
+    Statement(QSqlDatabase &db, const QString &text, Failure &failure)
+    {
+        if (db.driverName() == QLatin1StringView("QPSQL")) {
+            m_query = ScoreServer::prepared(db, text, failure.error);
+            return;
+        }
+        m_own.emplace(db);
+        m_own->setForwardOnly(true);
+        if (m_own->prepare(text))
+            m_query = &*m_own;
+        else
+            failure.error = m_own->lastError();
+    }
+    ~Statement()
+    {
+        if (m_query)
+            m_query->finish();
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool prepared() const { return m_query != nullptr; }
+    QSqlQuery &query() { return *m_query; }
+
+private:
+    std::optional<QSqlQuery> m_own;
+    QSqlQuery *m_query = nullptr;
+};
+
+// Inserts one row of ours: the names (as UTF-8 bytes for the file, see
+// InsertStatement; as texts for the server, which would take bytes for
+// binary data), the score and the level.
+bool insertRow(QSqlDatabase &db, const QVariant &nom, const QVariant &prenom, int score, const QString &niveau,
                Failure &failure)
 {
-    QSqlQuery query(db);
-    if (!prepare(query, InsertStatement, failure))
+    Statement insert(db, InsertStatement, failure);
+    if (!insert.prepared())
         return false;
-    query.addBindValue(nom);
-    query.addBindValue(prenom);
-    query.addBindValue(score);
-    query.addBindValue(niveau);
+    QSqlQuery &query = insert.query();
+    query.bindValue(0, nom);
+    query.bindValue(1, prenom);
+    query.bindValue(2, score);
+    query.bindValue(3, niveau);
     return execute(query, failure);
 }
 
 } // namespace
 
-ScoreStore::ScoreStore() = default;
+ScoreStore::ScoreStore() : ScoreStore(ServerSetting::configured())
+{
+}
 
 ScoreStore::ScoreStore(const QDir &directory) : m_file(directory)
 {
 }
+
+ScoreStore::ScoreStore(const ServerSetting &setting)
+{
+    if (setting.isSet())
+        m_server = std::make_shared<const ScoreServer>(setting);
+}
+
+ScoreStore::~ScoreStore() = default;
+ScoreStore::ScoreStore(const ScoreStore &) = default;
+ScoreStore &ScoreStore::operator=(const ScoreStore &) = default;
 
 void ScoreStore::succeed()
 {
@@ -359,6 +444,27 @@ void ScoreStore::succeed()
 
 void ScoreStore::fail(Operation op, const QString &reason, const QString &details)
 {
+    m_details = details;
+    if (m_server) {
+        // A setting that cannot be used is not named: it may hold a password.
+        const QString name = m_server->setting().problem().isEmpty()
+                                 ? QStringLiteral(" « %1 »").arg(m_server->setting().displayName())
+                                 : QStringLiteral(" de scores");
+        QString what;
+        switch (op) {
+        case Operation::Append:
+            what = QStringLiteral("Le score n'a pas pu être enregistré sur le serveur%1");
+            break;
+        case Operation::List:
+            what = QStringLiteral("Les scores n'ont pas pu être lus sur le serveur%1");
+            break;
+        case Operation::Clear:
+            what = QStringLiteral("Les scores n'ont pas pu être effacés sur le serveur%1");
+            break;
+        }
+        m_error = what.arg(name) + QStringLiteral(" : ") + reason + QLatin1Char('.');
+        return;
+    }
     const QString file = m_file.displayPath();
     QString what;
     switch (op) {
@@ -416,6 +522,14 @@ bool ScoreStore::prepareFile(Operation op)
 // durable.
 bool ScoreStore::write(Operation op, const Body &body)
 {
+    if (m_server) {
+        succeed();
+        ScoreFile::Problem problem;
+        if (m_server->run(op, body, problem))
+            return true;
+        fail(op, problem.reason, problem.details);
+        return false;
+    }
     if (!prepareFile(op))
         return false;
     // Stale files of a creation cut short go with the next change.
@@ -455,12 +569,24 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
 {
     // A null byte array would be bound as NULL; the names are stored as
     // texts, empty ones included.
-    const auto utf8 = [](const QString &text) {
+    const bool server = onServer();
+    if (server && (FamilyName.contains(QChar(0)) || FirstName.contains(QChar(0)))) {
+        // The server's texts cannot hold it: the score is refused before
+        // anything is sent.
+        succeed();
+        fail(Operation::Append,
+             QStringLiteral("un nom contient un caractère que le serveur ne peut pas enregistrer (un caractère nul)"),
+             {});
+        return false;
+    }
+    const auto bound = [server](const QString &text) {
+        if (server)
+            return QVariant(text.isNull() ? QStringLiteral("") : text);
         const QByteArray bytes = text.toUtf8();
-        return bytes.isNull() ? QByteArray("") : bytes;
+        return QVariant(bytes.isNull() ? QByteArray("") : bytes);
     };
-    const QByteArray nom = utf8(FamilyName);
-    const QByteArray prenom = utf8(FirstName);
+    const QVariant nom = bound(FamilyName);
+    const QVariant prenom = bound(FirstName);
     const QString niveau = QString::number(BoardWidth) + QLatin1Char('*') + QString::number(BoardHeight);
     return write(Operation::Append, [&](QSqlDatabase &db, Failure &failure) {
         return insertRow(db, nom, prenom, static_cast<int>(GameScore), niveau, failure);
@@ -469,6 +595,13 @@ bool ScoreStore::AppendScore(const QString &FamilyName, const QString &FirstName
 
 bool ScoreStore::ClearScores()
 {
+    if (onServer()) {
+        // The server's table has been checked to take any row of ours.
+        return write(Operation::Clear, [](QSqlDatabase &db, Failure &failure) {
+            QSqlQuery query(db);
+            return execute(query, ClearStatement, failure);
+        });
+    }
     return write(Operation::Clear, [](QSqlDatabase &db, Failure &failure) {
         // A table whose constraints refuse our rows (a check, a strict type)
         // is not ours, and is not emptied either: inside the transaction that
@@ -498,6 +631,14 @@ bool ScoreStore::ClearScores()
 // Runs a reading statement through body, on a connection of its own.
 bool ScoreStore::read(const Body &body)
 {
+    if (m_server) {
+        succeed();
+        ScoreFile::Problem problem;
+        if (m_server->run(Operation::List, body, problem))
+            return true;
+        fail(Operation::List, problem.reason, problem.details);
+        return false;
+    }
     if (!prepareFile(Operation::List))
         return false;
     const auto checked = [&](QSqlDatabase &db, Failure &f) { return checkTable(db, f) && body(db, f); };
@@ -525,9 +666,8 @@ QList<ScoreRow> ScoreStore::ListScores(bool *ok)
 {
     QList<ScoreRow> rows;
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        return prepare(query, ListStatement, failure) && readRows(query, rows, failure);
+        Statement list(db, listStatement(onServer()), failure);
+        return list.prepared() && readRows(list.query(), rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -540,13 +680,13 @@ QList<ScoreRow> ScoreStore::ListScoresPage(int offset, int limit, bool *ok)
 {
     QList<ScoreRow> rows;
     const bool listed = read([&](QSqlDatabase &db, Failure &failure) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!prepare(query, m_textBound > 0 ? boundedPageStatement(m_textBound) : QString(PageStatement), failure))
+        Statement page(db, m_textBound > 0 ? boundedPageStatement(m_textBound, onServer()) : pageStatement(onServer()),
+                       failure);
+        if (!page.prepared())
             return false;
-        query.addBindValue(limit);
-        query.addBindValue(offset);
-        return readRows(query, rows, failure);
+        page.query().bindValue(0, limit);
+        page.query().bindValue(1, offset);
+        return readRows(page.query(), rows, failure);
     });
     if (!listed)
         rows.clear();
@@ -559,8 +699,11 @@ int ScoreStore::CountScores(bool *ok)
 {
     int count = 0;
     const bool counted = read([&](QSqlDatabase &db, Failure &failure) {
-        QSqlQuery query(db);
-        if (!execute(query, CountStatement, failure))
+        Statement statement(db, CountStatement, failure);
+        if (!statement.prepared())
+            return false;
+        QSqlQuery &query = statement.query();
+        if (!execute(query, failure))
             return false;
         if (!query.next()) {
             failure.error = query.lastError();

@@ -6,11 +6,15 @@
 
 #include <QDir>
 #include <QList>
+#include <QSqlError>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QSqlDatabase;
+class ScoreServer;
+class ServerSetting;
 
 // One row of the score table, with the values the database holds.
 struct ScoreRow
@@ -25,10 +29,16 @@ struct ScoreRow
 };
 
 // The score table: the table Scores of the SQLite file "Vorandel.mdb" in a
-// directory (the working directory unless told otherwise).
+// directory (the working directory unless told otherwise), or of the
+// PostgreSQL server that the game's settings name (see ServerSetting). The
+// statements are the same for both wherever the two engines agree; what is
+// the file's own (its checks, creation and disk syncs) is in ScoreFile, what
+// is the server's own (its connection, the check and creation of its table,
+// its errors) in ScoreServer.
 //
-// Every operation stands alone: it opens a connection of its own, runs its
-// statements and closes and removes the connection again. A missing file is
+// Every operation on the file stands alone: it opens a connection of its
+// own, runs its statements and closes and removes the connection again (the
+// server's connection is kept open, see ScoreServer). A missing file is
 // created with its table on first use. A file that is there but is not a
 // database of ours, or whose Scores is not a plain table that takes our rows
 // (a view, a table with triggers, constraints that refuse them), is never
@@ -47,12 +57,22 @@ public:
     // change; a program that holds it longer is told at once.
     static constexpr int DefaultBusyTimeout = 250;
 
-    // The store of the working directory.
+    // The store the settings name: the server of the setting Scores/Server,
+    // else the file of the working directory.
     ScoreStore();
+    // The file of directory, whatever the settings say.
     explicit ScoreStore(const QDir &directory);
+    // The server of setting (the file of the working directory when the
+    // setting names none).
+    explicit ScoreStore(const ServerSetting &setting);
+    ~ScoreStore();
+    ScoreStore(const ScoreStore &);
+    ScoreStore &operator=(const ScoreStore &);
 
     // The file, as messages name it.
     QString filePath() const { return m_file.displayPath(); }
+    // Whether the scores are on a server.
+    bool onServer() const { return m_server != nullptr; }
 
     // How long an operation waits for a lock held by another connection.
     void setBusyTimeout(int milliseconds) { m_busyTimeout = milliseconds; }
@@ -86,7 +106,12 @@ public:
     bool failedBusy() const { return m_busy; }
 
     enum class Operation { Append, List, Clear };
-    struct Failure;
+    // Why a statement failed: the engine's error, or a reason of our own.
+    struct Failure
+    {
+        QSqlError error;
+        QString reason;
+    };
 
 private:
     using Body = std::function<bool(QSqlDatabase &, Failure &)>;
@@ -99,6 +124,7 @@ private:
     void succeed();
 
     ScoreFile m_file;
+    std::shared_ptr<const ScoreServer> m_server;  // null: the file
     int m_busyTimeout = DefaultBusyTimeout;
     int m_textBound = 0;
     QString m_error;

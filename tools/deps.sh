@@ -27,6 +27,10 @@ packages=(
   imagemagick
   # tests: the score file's system calls watched from outside
   strace
+  # the score table on a PostgreSQL server: Qt's driver; tests: a server of
+  # their own and the certificate of its TLS check; the benchmark's bare INSERT
+  # through libpq
+  libqt6sql6-psql postgresql libpq-dev openssl
   # packaging: the Debian tools, and what the package check uses (the
   # catalogue builder of software centres, the runner of Debian's test of
   # the installed package)

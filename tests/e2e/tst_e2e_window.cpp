@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "e2edriver.h"
 #include "outside.h"
+#include "../support/pgserver.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -24,6 +25,7 @@ private slots:
     void windowShowsBoard();
     void leftClickOpensOrEnds();
     void endedGameRecordsScore();
+    void endedGameRecordsScoreOnTheServer();
     void viewerKeepsThePlayersPlace();
     void quitAsksFirst();
     void windowsStandCentred();
@@ -295,6 +297,53 @@ void tst_E2EWindow::endedGameRecordsScore()
 
     key(viewer.first(), QStringLiteral("Return"));  // OK has the focus
     QVERIFY(waitForFewerWindows(QStringLiteral("^Affichage des scores$"), 1));
+}
+
+// The same game, with the game's settings naming a PostgreSQL server (the
+// test's own, on its Unix socket): the score goes to the server, committed
+// when the viewer shows it, and no score file is made.
+void tst_E2EWindow::endedGameRecordsScoreOnTheServer()
+{
+    m_game.reset();
+    PgServer server;
+    QString why;
+    QVERIFY2(server.start(false, &why), qPrintable(why));
+    GameSettings settings;
+    settings.setServer(server.conninfo());
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.userDir()));
+    m_game = std::make_unique<Game>();
+    const bool started = m_game->start();
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", before);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY2(started, "the game did not show its window");
+
+    const QString id = m_game->mainWindow();
+    const int top = boardTop(grabWindow(id));
+    QVERIFY(top > 0);
+    QVERIFY(openSomeCell(*m_game, top));
+    key(id, QStringLiteral("ctrl+f"));
+    const QStringList ident = waitForWindows(QStringLiteral("^Identification$"), 1);
+    QVERIFY2(!ident.isEmpty(), "Ctrl+F with a score shows no identification dialog");
+    type(ident.first(), QStringLiteral("L'Ours"));
+    key(ident.first(), QStringLiteral("Tab"));
+    type(ident.first(), QStringLiteral("Brun"));
+    key(ident.first(), QStringLiteral("Return"));
+    const QStringList viewer = waitForWindows(QStringLiteral("^Affichage des scores$"), 1);
+    QVERIFY2(!viewer.isEmpty(), "the score viewer did not appear");
+
+    const QString row = server.query(QStringLiteral("SELECT Id, Nom, Prenom, Score > 0, Niveau FROM scores"));
+    QCOMPARE(row, QStringLiteral("1|L'Ours|Brun|t|20*10"));
+    QVERIFY(!QFile::exists(QDir(m_game->workingDirectory()).filePath(QStringLiteral("Vorandel.mdb"))));
+    keepShot(QStringLiteral("server-viewer"));
+
+    key(viewer.first(), QStringLiteral("Return"));
+    QVERIFY(waitForFewerWindows(QStringLiteral("^Affichage des scores$"), 1));
+    m_game.reset();
+    server.stop();
 }
 
 // The score viewer over 1,000 rows keeps the player's place: the first step

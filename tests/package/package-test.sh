@@ -96,7 +96,7 @@ for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
   grep -qxF "$p" "$tmp/depends" || fail "le paquet ne dépend pas de $p ($(dpkg-deb -f "$deb" Depends))"
 done
 fields Recommends >"$tmp/recommends"
-for p in qt6-wayland libcanberra0 libcanberra-pulse sound-theme-freedesktop; do
+for p in qt6-wayland libcanberra0 libcanberra-pulse sound-theme-freedesktop libqt6sql6-psql; do
   grep -qxF "$p" "$tmp/recommends" || fail "le paquet ne recommande pas $p ($(dpkg-deb -f "$deb" Recommends))"
   ! grep -qxF "$p" "$tmp/depends" || fail "le paquet dépend de $p, que le jeu ne demande pas pour démarrer"
 done

@@ -4,7 +4,9 @@
 // appends COUNT rows with Nom = TAG, Prenom = 0 .. COUNT-1, Score = the same
 // number, on a 20*10 board. On the first failure the message the game would
 // show is written to standard output as its title, a newline and its text,
-// and the program exits with status 2.
+// and the program exits with status 2. A DIRECTORY of "-" takes the store
+// the game's settings name (the server of Scores/Server, else the working
+// directory's file).
 
 #include "scores/scorestore.h"
 
@@ -30,7 +32,7 @@ int main(int argc, char **argv)
     if (!isNumber || count < 0 || count > 32767)
         return 64;
 
-    ScoreStore store{QDir(args.at(1))};
+    ScoreStore store = args.at(1) == QLatin1StringView("-") ? ScoreStore() : ScoreStore{QDir(args.at(1))};
     // The appenders write as fast as they can, all at once, far more often
     // than players do: each waits its turn as long as it takes.
     store.setBusyTimeout(HammerBusyTimeout);

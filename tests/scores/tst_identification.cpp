@@ -2,13 +2,16 @@
 #include "scorefixture.h"
 
 #include "support/captions.h"
+#include "support/pgserver.h"
 #include "support/recordingfield.h"
 #include "support/scripted.h"
 #include "support/windows.h"
 #include "platform/twips.h"
 #include "scores/identification.h"
 #include "scores/scoresdialogbox.h"
+#include "scores/scoreserver.h"
 #include "scores/scorestore.h"
+#include "scores/serversetting.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -85,6 +88,7 @@ private slots:
     void nextGameStartsWithEmptyBoxes();
     void failedAppendKeepsTheNames();
     void viewerAlreadyOpenWithoutModality();
+    void serverStoppedWhileTheDialogIsOpen();
 
 private:
     DialogScene m_scene;
@@ -416,6 +420,55 @@ void TestIdentification::viewerAlreadyOpenWithoutModality()
     QVERIFY(!viewer->isModal());
     QCOMPARE(shownRow(viewer, 0), (QStringList{"2", "Durand", "", "120", "30*16"}));
     QCOMPARE(viewer->MaGrille->model()->rowCount(), 2);
+}
+
+// The scores are on a server, which stops while the player types: OK says
+// so, naming the server, and the dialog stays open with the names as typed;
+// once the server is back, OK records the score and the viewer lists it.
+void TestIdentification::serverStoppedWhileTheDialogIsOpen()
+{
+    PgServer server;
+    QString why;
+    QVERIFY2(server.start(false, &why), qPrintable(why));
+    GameSettings settings;
+    settings.setServer(server.conninfo());
+    EndedGame game(77, 30, 16);
+    ScriptedMessageBoxes boxes;
+    ViewerSeen seen;
+    bool openAfterFailure = false;
+    QStringList namesAfterFailure;
+    bool restarted = false;
+    whenReady(m_scene.scope.get(), isOpen, [&] {
+        Identification *dialog = windowOf<Identification>();
+        QTest::keyClicks(dialog->nomTA, QStringLiteral("Reseau"));
+        QTest::keyClicks(dialog->prenomTA, QStringLiteral("Coupe"));
+        server.stop();
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        openAfterFailure = isOpen();
+        namesAfterFailure = {dialog->nomTA->text(), dialog->prenomTA->text()};
+        restarted = server.startAgain();
+        watchForModalViewer(m_scene.scope.get(), seen);
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    Identification::run(m_scene.owner.get(), game);
+    flushDeletes();
+    ScoreServer::disconnect();
+
+    QVERIFY(openAfterFailure);
+    QCOMPARE(namesAfterFailure, (QStringList{"Reseau", "Coupe"}));
+    QVERIFY(restarted);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("Vorandel"));
+    QCOMPARE(boxes.shown[0].text,
+             QStringLiteral("Le score n'a pas pu être enregistré sur le serveur « %1 » : la connexion a échoué (il est "
+                            "arrêté, injoignable ou en train de redémarrer, ou il a refusé l'identification).")
+                 .arg(ServerSetting::fromText(server.conninfo()).displayName()));
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.firstRow, (QStringList{"1", "Reseau", "Coupe", "77", "30*16"}));
+    QCOMPARE(server.query(QStringLiteral("SELECT Id, Nom, Prenom, Score, Niveau FROM scores")),
+             QStringLiteral("1|Reseau|Coupe|77|30*16"));
+    QVERIFY(m_scene.work->entries().isEmpty());  // nothing went to a file instead
+    server.stop();
 }
 
 QTEST_MAIN(TestIdentification)

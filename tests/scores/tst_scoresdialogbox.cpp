@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scorefixture.h"
 
+#include "support/pgserver.h"
+#include "scores/scoreserver.h"
+#include "scores/serversetting.h"
+
 #include "support/scripted.h"
 #include "support/windows.h"
 #include "platform/twips.h"
@@ -114,6 +118,7 @@ private slots:
     void keepsTheProgramRunningAfterTheMainWindowCloses();
     void largeTableListsWhole();
     void fileHeldByAnotherCopyIsReportedOnce();
+    void serverDownKeepsTheRowsShown();
 
 private:
     DialogScene m_scene;
@@ -794,6 +799,53 @@ void TestScoresDialogBox::fileHeldByAnotherCopyIsReportedOnce()
     comeBack();
     QCOMPARE(shownScores(viewer), (QList<qint64>{30, 20, 10}));
     QCOMPARE(boxes.shown.size(), 1);
+}
+
+// The scores are on a server that stops while the viewer is open: listing
+// again says so once, naming the server, and the rows shown stay; the reset
+// changes nothing and the viewer stays open. Once the server is back, the
+// next listing shows the table again.
+void TestScoresDialogBox::serverDownKeepsTheRowsShown()
+{
+    PgServer server;
+    QString why;
+    QVERIFY2(server.start(false, &why), qPrintable(why));
+    GameSettings settings;
+    settings.setServer(server.conninfo());
+    append(QStringLiteral("A"), 10);
+    append(QStringLiteral("B"), 30);
+    ScoresDialogBox::showModeless(m_scene.owner.get());
+    QPointer<ScoresDialogBox> viewer = windowOf<ScoresDialogBox>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
+    QCOMPARE(shownScores(viewer), (QList<qint64>{30, 10}));
+
+    ScriptedMessageBoxes boxes;
+    server.stop();
+    const QString place = ServerSetting::fromText(server.conninfo()).displayName();
+    relist(viewer, QStringLiteral("activation"), m_scene.owner.get());
+    QTRY_COMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].text,
+             QStringLiteral("Les scores n'ont pas pu être lus sur le serveur « %1 » : la connexion a échoué (il est "
+                            "arrêté, injoignable ou en train de redémarrer, ou il a refusé l'identification).")
+                 .arg(place));
+    QCOMPARE(shownScores(viewer), (QList<qint64>{30, 10}));
+    QCOMPARE(shownRow(viewer, 0), (QStringList{"2", "B", "Prénom", "30", "20*10"}));
+
+    QTest::mouseClick(viewer->ResetButton, Qt::LeftButton);
+    QVERIFY(viewer && viewer->isVisible());
+    QCOMPARE(boxes.shown.size(), 2);
+    QVERIFY2(boxes.shown[1].text.startsWith(QStringLiteral("Les scores n'ont pas pu être effacés sur le serveur « %1 »").arg(place)),
+             qPrintable(boxes.shown[1].text));
+
+    QVERIFY(server.startAgain());
+    append(QStringLiteral("C"), 20);
+    relist(viewer, QStringLiteral("activation"), m_scene.owner.get());
+    QTRY_COMPARE(shownScores(viewer), (QList<qint64>{30, 20, 10}));
+    viewer->close();
+    flushDeletes();
+    ScoreServer::disconnect();
+    server.stop();
 }
 
 QTEST_MAIN(TestScoresDialogBox)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "scorefixture.h"
+#include "enginefixture.h"
 
 #include "support/scripted.h"
 #include "scores/scorestore.h"
@@ -54,10 +54,16 @@ class TestScoreStore : public QObject
 {
     Q_OBJECT
 
+    Engines m_engines;
+
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void appendStoresWhatWasTyped_data();
     void appendStoresWhatWasTyped();
+    void listsBestScoreFirst_data();
     void listsBestScoreFirst();
+    void clearEmptiesAndIdsGoOn_data();
     void clearEmptiesAndIdsGoOn();
     void missingFileIsCreated_data();
     void missingFileIsCreated();
@@ -65,13 +71,25 @@ private slots:
     void unusableFileIsReportedAndLeftAlone();
     void fileDeniedToThePlayerIsReportedAndLeftAlone_data();
     void fileDeniedToThePlayerIsReportedAndLeftAlone();
+    void twoProcessesAppendingLoseNothing_data();
     void twoProcessesAppendingLoseNothing();
     void tableMadeElsewhereGetsTheIndexAtTheFirstChange_data();
     void tableMadeElsewhereGetsTheIndexAtTheFirstChange();
 };
 
+void TestScoreStore::initTestCase()
+{
+    m_engines.start();
+}
+
+void TestScoreStore::cleanupTestCase()
+{
+    m_engines.stop();
+}
+
 void TestScoreStore::appendStoresWhatWasTyped_data()
 {
+    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("prenom");
     QTest::addColumn<int>("score");
@@ -79,19 +97,26 @@ void TestScoreStore::appendStoresWhatWasTyped_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("niveau");
 
-    QTest::newRow("apostrophe") << "L'Ours" << "Petit" << 57 << 20 << 10 << "20*10";
-    QTest::newRow("three quotes") << "'''" << "'''" << 3 << 20 << 10 << "20*10";
-    QTest::newRow("empty names") << "" << "" << 12 << 20 << 10 << "20*10";
-    QTest::newRow("null names") << QString() << QString() << 12 << 20 << 10 << "20*10";
-    QTest::newRow("width first") << "Dupont" << "Jean" << 7 << 40 << 25 << "40*25";
-    QTest::newRow("statement in a name") << "x'); DELETE FROM Scores; --" << "\"; DROP TABLE Scores" << 1 << 2
-                                         << 3 << "2*3";
-    QTest::newRow("accents and spaces") << " Lefèvre-Œuvray " << "Anaïs  Zoé" << 100 << 99 << 9 << "99*9";
-    QTest::newRow("largest numbers") << "Max" << "Imum" << 32767 << 100 << 100 << "100*100";
+    for (Engine engine : {Engine::File, Engine::Server}) {
+        QTest::addRow("%s, %s", "apostrophe", nameOf(engine)) << engine << "L'Ours" << "Petit" << 57 << 20 << 10 << "20*10";
+        QTest::addRow("%s, %s", "three quotes", nameOf(engine)) << engine << "'''" << "'''" << 3 << 20 << 10 << "20*10";
+        QTest::addRow("%s, %s", "empty names", nameOf(engine)) << engine << "" << "" << 12 << 20 << 10 << "20*10";
+        QTest::addRow("%s, %s", "null names", nameOf(engine))
+            << engine << QString() << QString() << 12 << 20 << 10 << "20*10";
+        QTest::addRow("%s, %s", "width first", nameOf(engine)) << engine << "Dupont" << "Jean" << 7 << 40 << 25 << "40*25";
+        QTest::addRow("%s, %s", "statement in a name", nameOf(engine))
+            << engine << "x'); DELETE FROM Scores; --" << "\"; DROP TABLE Scores" << 1 << 2 << 3 << "2*3";
+        QTest::addRow("%s, %s", "accents and spaces", nameOf(engine))
+            << engine << " Lefèvre-Œuvray " << "Anaïs  Zoé" << 100 << 99 << 9 << "99*9";
+        QTest::addRow("%s, %s", "largest numbers", nameOf(engine))
+            << engine << "Max" << "Imum" << 32767 << 100 << 100 << "100*100";
+    }
 }
 
 void TestScoreStore::appendStoresWhatWasTyped()
 {
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(m_engines, engine);
     QFETCH(QString, nom);
     QFETCH(QString, prenom);
     QFETCH(int, score);
@@ -100,8 +125,9 @@ void TestScoreStore::appendStoresWhatWasTyped()
     QFETCH(QString, niveau);
 
     WorkDir work;
-    ScoreStore store;
-    QCOMPARE(store.filePath(), work.file());
+    ScoreStore store = m_engines.storeOf(engine);
+    if (engine == Engine::File)
+        QCOMPARE(store.filePath(), work.file());
     QVERIFY2(store.AppendScore(QStringLiteral("Témoin"), QStringLiteral("Avant"), 1, 20, 10),
              qPrintable(store.errorMessage()));
     QVERIFY2(store.AppendScore(nom, prenom, static_cast<Integer>(score), static_cast<Integer>(width),
@@ -109,10 +135,7 @@ void TestScoreStore::appendStoresWhatWasTyped()
              qPrintable(store.errorMessage()));
     QVERIFY(store.errorMessage().isEmpty());
 
-    Db db(work.file());
-    const QList<QVariantList> rows = db.rows(QStringLiteral(
-        "SELECT Id, Nom, Prenom, Score, Niveau, typeof(Nom), typeof(Prenom), typeof(Score), typeof(Niveau) "
-        "FROM Scores ORDER BY Id"));
+    const QList<QVariantList> rows = m_engines.rowsOf(engine, work, true);
     QCOMPARE(rows.size(), 2);  // the row before is still there
     QCOMPARE(rows[0][1].toString(), QStringLiteral("Témoin"));
     const QVariantList &row = rows[1];
@@ -123,7 +146,7 @@ void TestScoreStore::appendStoresWhatWasTyped()
     // Names stay texts even when empty, the score is a number.
     QCOMPARE(row[5].toString(), QStringLiteral("text"));
     QCOMPARE(row[6].toString(), QStringLiteral("text"));
-    QCOMPARE(row[7].toString(), QStringLiteral("integer"));
+    QCOMPARE(row[7].toString(), engine == Engine::File ? QStringLiteral("integer") : QStringLiteral("bigint"));
     QCOMPARE(row[8].toString(), QStringLiteral("text"));
 
     bool ok = false;
@@ -140,10 +163,17 @@ void TestScoreStore::appendStoresWhatWasTyped()
     QCOMPARE(got.Niveau, expected.Niveau);
 }
 
+void TestScoreStore::listsBestScoreFirst_data()
+{
+    Engines::addRows();
+}
+
 void TestScoreStore::listsBestScoreFirst()
 {
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(m_engines, engine);
     WorkDir work;
-    ScoreStore store;
+    ScoreStore store = m_engines.storeOf(engine);
     bool ok = false;
     QVERIFY(store.ListScores(&ok).isEmpty());
     QVERIFY(ok);
@@ -163,10 +193,17 @@ void TestScoreStore::listsBestScoreFirst()
     QCOMPARE(rows[0].Id, 5);
 }
 
+void TestScoreStore::clearEmptiesAndIdsGoOn_data()
+{
+    listsBestScoreFirst_data();
+}
+
 void TestScoreStore::clearEmptiesAndIdsGoOn()
 {
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(m_engines, engine);
     WorkDir work;
-    ScoreStore store;
+    ScoreStore store = m_engines.storeOf(engine);
     QVERIFY(store.ClearScores());  // on an empty table
     for (int i = 1; i <= 3; ++i)
         QVERIFY(store.AppendScore(QStringLiteral("A"), QStringLiteral("B"), static_cast<Integer>(i), 20, 10));
@@ -174,7 +211,7 @@ void TestScoreStore::clearEmptiesAndIdsGoOn()
     bool ok = false;
     QVERIFY(store.ListScores(&ok).isEmpty());
     QVERIFY(ok);
-    QVERIFY(storedRows(work.file()).isEmpty());
+    QVERIFY(m_engines.rowsOf(engine, work).isEmpty());
     QVERIFY(store.ClearScores());
 
     QVERIFY(store.AppendScore(QStringLiteral("C"), QStringLiteral("D"), 9, 20, 10));
@@ -359,13 +396,30 @@ void TestScoreStore::fileDeniedToThePlayerIsReportedAndLeftAlone()
     QCOMPARE(bytesOf(path), before);
 }
 
+void TestScoreStore::twoProcessesAppendingLoseNothing_data()
+{
+    listsBestScoreFirst_data();
+}
+
+// Two copies of the game append at the same time, from no table at all:
+// for the server, each reads the setting from the game's settings file.
 void TestScoreStore::twoProcessesAppendingLoseNothing()
 {
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(m_engines, engine);
     WorkDir work;  // no file yet: both processes find it missing at the same time
+    m_engines.storeOf(engine);
+    GameSettings settings;
+    if (engine == Engine::Server)
+        settings.setServer(m_engines.server().conninfo());
     const int perProcess = 150;
     QProcess first, second;
-    const QStringList argsA{work.path(), QStringLiteral("A"), QString::number(perProcess)};
-    const QStringList argsB{work.path(), QStringLiteral("B"), QString::number(perProcess)};
+    // With the server the processes take the store of the settings.
+    const QString where = engine == Engine::File ? work.path() : QStringLiteral("-");
+    const QStringList argsA{where, QStringLiteral("A"), QString::number(perProcess)};
+    const QStringList argsB{where, QStringLiteral("B"), QString::number(perProcess)};
+    first.setProcessEnvironment(settings.environment());
+    second.setProcessEnvironment(settings.environment());
     first.start(QStringLiteral(SCORE_APPENDER), argsA);
     second.start(QStringLiteral(SCORE_APPENDER), argsB);
     QVERIFY(first.waitForFinished(120000));
@@ -373,8 +427,8 @@ void TestScoreStore::twoProcessesAppendingLoseNothing()
     QVERIFY2(first.exitCode() == 0, first.readAllStandardOutput().constData());
     QVERIFY2(second.exitCode() == 0, second.readAllStandardOutput().constData());
 
-    QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
-    const QList<QVariantList> rows = storedRows(work.file());
+    QCOMPARE(work.entries(), engine == Engine::File ? QStringList{QStringLiteral("Vorandel.mdb")} : QStringList{});
+    const QList<QVariantList> rows = m_engines.rowsOf(engine, work);
     QCOMPARE(rows.size(), 2 * perProcess);
     QSet<qint64> ids;
     QMap<QString, QSet<QString>> byTag;

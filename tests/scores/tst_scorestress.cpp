@@ -3,7 +3,7 @@
 // writer killed at any moment, files that are not ours, and names made of
 // everything a player could type.
 
-#include "scorefixture.h"
+#include "enginefixture.h"
 
 #include "support/scripted.h"
 #include "scores/scoresmodel.h"
@@ -153,7 +153,12 @@ class TestScoreStress : public QObject
 {
     Q_OBJECT
 
+    Engines m_engines;
+
 private slots:
+    void initTestCase() { m_engines.start(); }
+    void cleanupTestCase() { m_engines.stop(); }
+    void manyProcessesAppendingAtOnceLoseNothing_data() { Engines::addRows(); }
     void manyProcessesAppendingAtOnceLoseNothing();
     void killedWriterLosesNoConfirmedScore();
     void leftoverJournalIsRolledBack_data();
@@ -178,16 +183,27 @@ private slots:
     void pageOfHugeTextsIsReadBounded();
 };
 
+// Every copy finds no table (no file, or no table on the server) and
+// makes it; for the server each copy reads the setting from the game's
+// settings file.
 void TestScoreStress::manyProcessesAppendingAtOnceLoseNothing()
 {
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(m_engines, engine);
     WorkDir work;  // no file yet: every process finds it missing
+    m_engines.storeOf(engine);
+    GameSettings settings;
+    if (engine == Engine::Server)
+        settings.setServer(m_engines.server().conninfo());
+    const QString where = engine == Engine::File ? work.path() : QStringLiteral("-");
     const int processes = 8;
     const int perProcess = 200;
     std::vector<std::unique_ptr<QProcess>> appenders;
     for (int p = 0; p < processes; ++p) {
         appenders.push_back(std::make_unique<QProcess>());
+        appenders.back()->setProcessEnvironment(settings.environment());
         appenders.back()->start(QStringLiteral(SCORE_APPENDER),
-                                {work.path(), QStringLiteral("P%1").arg(p), QString::number(perProcess)});
+                                {where, QStringLiteral("P%1").arg(p), QString::number(perProcess)});
     }
     for (int p = 0; p < processes; ++p) {
         QProcess &appender = *appenders[static_cast<std::size_t>(p)];
@@ -197,9 +213,13 @@ void TestScoreStress::manyProcessesAppendingAtOnceLoseNothing()
     }
 
     // The file made by the first one is the file all of them used.
-    QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
-    QCOMPARE(integrityOf(work.file()), QStringLiteral("ok"));
-    const QList<QVariantList> rows = storedRows(work.file());
+    if (engine == Engine::File) {
+        QCOMPARE(work.entries(), QStringList{QStringLiteral("Vorandel.mdb")});
+        QCOMPARE(integrityOf(work.file()), QStringLiteral("ok"));
+    } else {
+        QVERIFY(work.entries().isEmpty());
+    }
+    const QList<QVariantList> rows = m_engines.rowsOf(engine, work);
     QCOMPARE(rows.size(), processes * perProcess);
     QSet<qint64> ids;
     QSet<QString> pairs;
@@ -756,40 +776,58 @@ void TestScoreStress::foreignFileIsReportedEveryTimeAndLeftAlone()
 
 void TestScoreStress::namesComeBackAsTyped_data()
 {
+    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("prenom");
-
-    QTest::newRow("quotes") << "'" << "\"";
-    QTest::newRow("doubled quotes") << "''" << "\"\"";
-    QTest::newRow("statement ends") << "a; DROP TABLE Scores;" << ";";
-    QTest::newRow("comments") << "x -- y" << "/* z */";
-    QTest::newRow("open comment") << "/*" << "*/ --";
-    QTest::newRow("wildcards") << "100%" << "_a_%";
-    QTest::newRow("backslashes") << "\\" << "C:\\Jeux\\";
-    QTest::newRow("quoted names") << "`Scores`" << "[Nom]";
-    QTest::newRow("parameters") << "?" << ":nom @p $1 ?1";
-    QTest::newRow("all together") << "'\";--/**/%_\\`[]?" << "x'); DELETE FROM Scores WHERE ('1'='1";
-    QTest::newRow("NUL inside") << QString::fromUtf16(u"av\0ant", 6) << QString(1, QChar(0));
-    QTest::newRow("line breaks") << "Jean\nPierre" << "\r\n\r";
-    QTest::newRow("tabs") << "\tDupont\t" << "a\tb";
-    QTest::newRow("only blanks") << "   " << " ";
-    QTest::newRow("emoji") << QStringLiteral("😀💣🚩") << QStringLiteral("👩‍👩‍👧 🇫🇷");
-    QTest::newRow("right to left") << QStringLiteral("שלום") << QStringLiteral("مرحبا \u202Eabc\u202C");
-    QTest::newRow("combining marks") << QStringLiteral("e\u0301") << QStringLiteral("\u00e9");  // kept apart
-    QTest::newRow("byte order mark first") << QStringLiteral("\uFEFFDupont") << QStringLiteral("\uFEFF");
-    QTest::newRow("controls") << QString::fromUtf16(u"\u0001\u001b[31m\u007f") << QStringLiteral("\uFEFF\u200B");
     const QString mega = longText(1 << 20);
-    QTest::newRow("a megabyte") << mega << mega.left(1000) + QChar(0) + mega.right(1000);
+    for (Engine engine : {Engine::File, Engine::Server}) {
+        const auto row = [engine](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", name, nameOf(engine)) << engine;
+        };
+        row("quotes") << "'" << "\"";
+        row("doubled quotes") << "''" << "\"\"";
+        row("statement ends") << "a; DROP TABLE Scores;" << ";";
+        row("comments") << "x -- y" << "/* z */";
+        row("open comment") << "/*" << "*/ --";
+        row("wildcards") << "100%" << "_a_%";
+        row("backslashes") << "\\" << "C:\\Jeux\\";
+        row("quoted names") << "`Scores`" << "[Nom]";
+        row("parameters") << "?" << ":nom @p $1 ?1";
+        row("all together") << "'\";--/**/%_\\`[]?" << "x'); DELETE FROM Scores WHERE ('1'='1";
+        row("NUL inside") << QString::fromUtf16(u"av\0ant", 6) << QString(1, QChar(0));
+        row("line breaks") << "Jean\nPierre" << "\r\n\r";
+        row("tabs") << "\tDupont\t" << "a\tb";
+        row("only blanks") << "   " << " ";
+        row("emoji") << QStringLiteral("😀💣🚩") << QStringLiteral("👩‍👩‍👧 🇫🇷");
+        row("right to left") << QStringLiteral("שלום") << QStringLiteral("مرحبا \u202Eabc\u202C");
+        row("combining marks") << QStringLiteral("e\u0301") << QStringLiteral("\u00e9");  // kept apart
+        row("byte order mark first") << QStringLiteral("\uFEFFDupont") << QStringLiteral("\uFEFF");
+        row("controls") << QString::fromUtf16(u"\u0001\u001b[31m\u007f") << QStringLiteral("\uFEFF\u200B");
+        row("a megabyte") << mega << mega.left(1000) + QChar(0) + mega.right(1000);
+        row("a megabyte without null characters") << mega << mega.left(1000);
+    }
 }
 
 void TestScoreStress::namesComeBackAsTyped()
 {
+    QFETCH(Engine, engine);
+    REQUIRE_ENGINE(m_engines, engine);
     QFETCH(QString, nom);
     QFETCH(QString, prenom);
 
     WorkDir work;
-    ScoreStore store;
+    ScoreStore store = m_engines.storeOf(engine);
     QVERIFY(store.AppendScore(QStringLiteral("Avant"), QStringLiteral("Témoin"), 1, 20, 10));
+    // A server's texts cannot hold a null character: the score is refused,
+    // and said why.
+    if (engine == Engine::Server && (nom.contains(QChar(0)) || prenom.contains(QChar(0)))) {
+        QVERIFY(!store.AppendScore(nom, prenom, 9, 20, 10));
+        QVERIFY2(store.errorMessage().endsWith(QStringLiteral(" : un nom contient un caractère que le serveur ne "
+                                                              "peut pas enregistrer (un caractère nul).")),
+                 qPrintable(store.errorMessage()));
+        QCOMPARE(m_engines.rowsOf(engine, work).size(), 1);
+        return;
+    }
     QVERIFY2(store.AppendScore(nom, prenom, 9, 20, 10), qPrintable(store.errorMessage()));
     QVERIFY(store.AppendScore(QStringLiteral("Après"), QStringLiteral("Témoin"), 2, 20, 10));
 
@@ -804,8 +842,8 @@ void TestScoreStress::namesComeBackAsTyped()
     QCOMPARE(rows[1].Nom, QStringLiteral("Après"));
     QCOMPARE(rows[2].Nom, QStringLiteral("Avant"));
 
-    // The file holds the same text, read without the store.
-    const QList<QVariantList> stored = storedRows(work.file());
+    // The table holds the same text, read without the store.
+    const QList<QVariantList> stored = m_engines.rowsOf(engine, work);
     QCOMPARE(stored.size(), 3);
     QVERIFY(stored[1][1].toString() == nom);
     QVERIFY(stored[1][2].toString() == prenom);

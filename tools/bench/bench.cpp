@@ -8,8 +8,9 @@
 // round of each, so that the machine's noise falls on both alike.
 //
 // SOURCE_DIR is the source tree, for the tiles in Images/ (default: the tree
-// this program was built from). FIGURE numbers (1 to 5) run only those
-// figures. Run it with QT_QPA_PLATFORM=offscreen, and DISPLAY naming an X
+// this program was built from). FIGURE numbers (1 to 7) run only those
+// figures (7: the score table on a PostgreSQL server the benchmark starts
+// for itself). Run it with QT_QPA_PLATFORM=offscreen, and DISPLAY naming an X
 // server for the start-up on X (tools/bench/run.sh starts one under Xvfb).
 
 #include "board/boardpainter.h"
@@ -21,7 +22,10 @@
 #include "platform/twips.h"
 #include "scores/scoresdialogbox.h"
 #include "scores/scoresmodel.h"
+#include "scores/scoreserver.h"
 #include "scores/scorestore.h"
+#include "scores/serversetting.h"
+#include "support/pgserver.h"
 #include "window/boardarea.h"
 #include "window/boardpane.h"
 #include "window/statuslabel.h"
@@ -60,6 +64,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #ifndef VORANDEL_BENCH_SOURCE_DIR
@@ -68,8 +73,14 @@
 
 namespace {
 
+// What must not outlive the benchmark, should it end on a failure: the
+// database server it started.
+std::function<void()> g_beforeExit;
+
 [[noreturn]] void fatal(const QString &what)
 {
+    if (g_beforeExit)
+        g_beforeExit();
     std::fprintf(stderr, "vorandel_bench: %s\n", qPrintable(what));
     std::exit(2);
 }
@@ -1024,10 +1035,10 @@ private:
 
 void clickToPixels(int rounds, const QDir &sourceDir)
 {
-    const QString titleA = QStringLiteral("6a. Click to pixels on the X server: one covered cell opened, 20 x 10 board");
+    const QString titleA = QStringLiteral("7a. Click to pixels on the X server: one covered cell opened, 20 x 10 board");
     const QString titleB =
-        QStringLiteral("6b. Click to pixels on the X server: a whole opening, 100 x 100 board in a 1280 x 1024 window");
-    const QString titleC = QStringLiteral("6c. Click to idle on the X server: a click on an open cell (the bell)");
+        QStringLiteral("7b. Click to pixels on the X server: a whole opening, 100 x 100 board in a 1280 x 1024 window");
+    const QString titleC = QStringLiteral("7c. Click to idle on the X server: a click on an open cell (the bell)");
     QString why;
     xclick::Driver driver;
     std::string error;
@@ -1366,6 +1377,140 @@ void scoreTable(int rounds)
 }
 
 // ---------------------------------------------------------------------------
+// 7. The score table on a PostgreSQL server (the benchmark's own, over its
+//    Unix socket) at 100,000 rows against 10 rows: showing the viewer with
+//    its first rows, and appending one score; and one score appended against
+//    a bare INSERT through libpq on a connection kept open, as the store
+//    keeps its own.
+
+// The same database server holds both tables, each in a database of its own.
+void fillServerTable(const PgServer &server, const QString &database, int rows)
+{
+    QString out;
+    if (!server.psql(QStringLiteral("CREATE DATABASE %1").arg(database), QString(), QStringLiteral("postgres"), &out))
+        fatal(out);
+    ScoreStore store{ServerSetting::fromText(server.conninfo().replace(QStringLiteral("dbname=vorandel"),
+                                                                       QStringLiteral("dbname=") + database))};
+    // The first row through the store, so that the table is the store's own.
+    if (!store.AppendScore(QStringLiteral("Dupont"), QStringLiteral("Jean"), 100, 20, 10))
+        fatal(store.errorMessage());
+    if (!server.psql(QStringLiteral("INSERT INTO Scores (Nom, Prenom, Score, Niveau) "
+                                    "SELECT 'Nom' || x, 'Prénom' || x, (x * 7919) %% 9999 + 1, '100*100' "
+                                    "FROM generate_series(2, %1) AS x")
+                         .arg(rows)
+                         .replace(QStringLiteral("%%"), QStringLiteral("%")),
+                     QString(), database, &out)
+        || !server.psql(QStringLiteral("VACUUM ANALYZE Scores"), QString(), database, &out))
+        fatal(out);
+}
+
+QString serverSetting(const PgServer &server, const QString &database)
+{
+    return server.conninfo().replace(QStringLiteral("dbname=vorandel"), QStringLiteral("dbname=") + database);
+}
+
+void trimServerTable(const PgServer &server, const QString &database, int keep)
+{
+    QString out;
+    if (!server.psql(QStringLiteral("DELETE FROM Scores WHERE Id > %1").arg(keep), QString(), database, &out))
+        fatal(out);
+}
+
+void serverScoreTable(int rounds)
+{
+    constexpr int Large = 100000;
+    constexpr int Small = 10;
+    PgServer server;
+    QString why;
+    g_beforeExit = [&server] { server.stop(); };
+    if (!server.start(false, &why))
+        fatal(QStringLiteral("the benchmark's PostgreSQL server did not start: ") + why);
+    fillServerTable(server, QStringLiteral("large"), Large);
+    fillServerTable(server, QStringLiteral("small"), Small);
+    GameSettings settings;
+    const QString large = serverSetting(server, QStringLiteral("large"));
+    const QString small = serverSetting(server, QStringLiteral("small"));
+
+    const auto listingOnce = [](int rows) {
+        ScoresModel model;
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = model.reload();
+        const double ms = msSince(timer);
+        if (!ok || model.rowCount() != rows)
+            fatal(QStringLiteral("the listing gave %1 rows of %2: %3").arg(model.rowCount()).arg(rows).arg(model.errorMessage()));
+        return ms;
+    };
+    judgePair(
+        QStringLiteral("7a. Viewer's listing on the server (count and first page)"),
+        QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), 1.5, rounds,
+        [&] {
+            settings.setServer(large);
+            return listingOnce(Large);
+        },
+        [&] {
+            settings.setServer(small);
+            return listingOnce(Small);
+        });
+
+    judgePair(
+        QStringLiteral("7b. Score viewer shown with its first rows, on the server"),
+        QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), 1.5, rounds,
+        [&] {
+            settings.setServer(large);
+            return showViewer(Large);
+        },
+        [&] {
+            settings.setServer(small);
+            return showViewer(Small);
+        });
+
+    const auto appendOnServer = [&](const QString &setting, const QString &database, int rows) {
+        ScoreStore store{ServerSetting::fromText(setting)};
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, 20, 10);
+        const double ms = msSince(timer);
+        if (!ok)
+            fatal(store.errorMessage());
+        trimServerTable(server, database, rows);
+        return ms;
+    };
+    judgePair(
+        QStringLiteral("7c. AppendScore on the server"), QStringLiteral("table of 100000 rows"),
+        QStringLiteral("table of 10 rows"), 1.5, rounds,
+        [&] { return appendOnServer(large, QStringLiteral("large"), Large); },
+        [&] { return appendOnServer(small, QStringLiteral("small"), Small); });
+
+    // The plainest append: one INSERT with its four parameters, committed,
+    // on a libpq connection that stays open between rounds.
+    PGconn *bare = PQconnectdb(QFile::encodeName(small).constData());
+    if (PQstatus(bare) != CONNECTION_OK)
+        fatal(QString::fromLocal8Bit(PQerrorMessage(bare)));
+    const auto bareInsert = [&] {
+        const char *values[] = {"L'Ours", "Petit", "57", "20*10"};
+        QElapsedTimer timer;
+        timer.start();
+        PGresult *result = PQexecParams(bare, "INSERT INTO Scores (Nom, Prenom, Score, Niveau) VALUES ($1, $2, $3, $4)",
+                                        4, nullptr, values, nullptr, nullptr, 0);
+        const double ms = msSince(timer);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            fatal(QString::fromLocal8Bit(PQresultErrorMessage(result)));
+        PQclear(result);
+        trimServerTable(server, QStringLiteral("small"), Small);
+        return ms;
+    };
+    judgePair(
+        QStringLiteral("7d. AppendScore on the server against a bare INSERT through libpq"),
+        QStringLiteral("AppendScore"), QStringLiteral("PQexecParams INSERT, connection kept open"), 1.5, rounds,
+        [&] { return appendOnServer(small, QStringLiteral("small"), Small); }, bareInsert);
+    PQfinish(bare);
+    ScoreServer::disconnect();
+    server.stop();
+    g_beforeExit = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // 5. One notch of the mouse wheel over a 100 x 100 board, partly played, in a
 //    window of 1280 x 1024: the view scrolls by three cells and the board
 //    paints the strip that came into view; against drawing a ready image of
@@ -1495,6 +1640,7 @@ int main(int argc, char *argv[])
         {4, [&] { scoreTable(15); }},
         {5, [&] { scrollStep(41); }},
         {6, [&] { clickToPixels(41, sourceDir); }},
+        {7, [&] { serverScoreTable(15); }},
     };
 
     std::printf("Vorandel benchmarks: N alternating runs (A B A B ...) a figure; min, median and max of each side; "
