@@ -388,9 +388,11 @@ void tst_E2EWayland::bellReachesTheSoundServer()
             lost = !waitForWindows(QStringLiteral("Vorandel"), 2, 200).isEmpty();
             opened = int(covered.size() - coveredCells(board(), top).size());
         }
-        // A losing click shows one cell, its bomb, before the message: for
-        // a single cell, the message gets the time a loaded machine needs.
-        lost = lost || !waitForWindows(QStringLiteral("Vorandel"), 2, opened == 1 ? 3000 : 500).isEmpty();
+        // A losing click shows one cell, its bomb, before the message; on a
+        // loaded machine the message may even come before the bomb shows.
+        // For a single cell or none, the message gets the time such a
+        // machine needs.
+        lost = lost || !waitForWindows(QStringLiteral("Vorandel"), 2, opened <= 1 ? 5000 : 500).isEmpty();
         if (lost) {
             m_keys.key(QStringLiteral("Return"));
             QVERIFY(waitForFewerWindows(QStringLiteral("Vorandel"), 2));
