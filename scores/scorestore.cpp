@@ -39,21 +39,18 @@ const QLatin1StringView PageStatement("SELECT Id, Nom, Prenom, Score, Niveau FRO
 // text is cut only when its bytes could make more than `characters`
 // characters (four bytes at most each); the cut counts characters, and its
 // mark says that more follows, also when a null character ended the start.
-// A score stored as a text is bounded the same way, without the mark: it
-// shows as the number it starts with, as a whole one would.
+// A score stored as a text is bounded the same way; a number is left as it
+// is, its type with it.
 QString boundedPageStatement(int characters)
 {
     const QString bounded = QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 "
-                                           "THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END");
-    const auto column = [&](QLatin1StringView name, bool marked) {
-        return bounded.arg(name)
-            .arg(qint64(characters) * 4)
-            .arg(characters)
-            .arg(marked ? QStringLiteral(" || char(8230)") : QString());
+                                           "THEN substr(CAST(%1 AS TEXT), 1, %3) || char(8230) ELSE %1 END");
+    const auto column = [&](QLatin1StringView name) {
+        return bounded.arg(name).arg(qint64(characters) * 4).arg(characters);
     };
-    return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom"), true) + QStringLiteral(", ")
-           + column(QLatin1StringView("Prenom"), true) + QStringLiteral(", ") + column(QLatin1StringView("Score"), false)
-           + QStringLiteral(", ") + column(QLatin1StringView("Niveau"), true)
+    return QStringLiteral("SELECT Id, ") + column(QLatin1StringView("Nom")) + QStringLiteral(", ")
+           + column(QLatin1StringView("Prenom")) + QStringLiteral(", ") + column(QLatin1StringView("Score"))
+           + QStringLiteral(", ") + column(QLatin1StringView("Niveau"))
            + QStringLiteral(" FROM Scores ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
 }
 const QLatin1StringView CountStatement("SELECT COUNT(*) FROM Scores;");
@@ -322,7 +319,7 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
         return false;
     while (query.next()) {
         rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                     query.value(3).toLongLong(), query.value(4).toString()});
+                     query.value(3), query.value(4).toString()});
     }
     return readToTheEnd(query, failure);
 }

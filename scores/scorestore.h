@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -18,7 +19,10 @@ struct ScoreRow
     qint64 Id = 0;
     QString Nom;
     QString Prenom;
-    qint64 Score = 0;
+    // As stored: an integer (qint64) in every row the game writes; in a file
+    // made elsewhere also a real number (double), a text (QString) or
+    // nothing (null).
+    QVariant Score = qint64(0);
     QString Niveau;
 
     friend bool operator==(const ScoreRow &, const ScoreRow &) = default;
