@@ -48,7 +48,8 @@ public:
     // before it gives up and says so: the store runs on the interface thread,
     // and a quarter of a second is as long as the window may stand still.
     // Another copy of the game holds the file for a few milliseconds per
-    // change; a program that holds it longer is told at once.
+    // change; while a program holds it longer, the operation fails busy
+    // (failedBusy()) after that moment, and the file is left as it was.
     static constexpr int DefaultBusyTimeout = 250;
 
     // The store of the working directory.
