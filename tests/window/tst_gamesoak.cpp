@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of games played one after the other in one main window, as a
 // long evening of play would: each ends with its message and the player's
-// names dismissed, and the memory the program holds stays flat.
+// names dismissed, each dialog drawn before it is answered, and the memory
+// the program holds stays flat. Run on X11, where the message boxes' buttons
+// have icons: a picture cached anew for every box showed there as a
+// kilobyte or two more for every game.
 
 #include "scores/identification.h"
 #include "support/scripted.h"
@@ -28,9 +31,10 @@
 // AddressSanitizer keeps what is freed aside for a while, and the stack of
 // every allocation for good. Its unwinder follows frame pointers, which the
 // system's libraries do not keep: through them it reads stray frames, a new
-// stack each game, so that its own store grows by up to a kilobyte a game
-// while the program's memory does not. Both are its bookkeeping, not the
-// game's, and are left out here; every memory error is still caught.
+// stack now and then, so that its own store grows by up to a kilobyte a game
+// while the program's memory does not (with the stacks unwound exactly, or
+// not kept, it is flat). Both are its bookkeeping, not the game's, and are
+// left out here; every memory error is still caught.
 extern "C" const char *__asan_default_options()
 {
     return "quarantine_size_mb=0:malloc_context_size=0";
@@ -140,6 +144,11 @@ void tst_GameSoak::playedGamesHoldNoMoreMemory()
     answer.setInterval(0);
     connect(&answer, &QTimer::timeout, this, [&] {
         QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->windowHandle() || !modal->windowHandle()->isExposed())
+            return;
+        // The player sees the dialog before answering it: it is drawn whole,
+        // its buttons' icons too.
+        modal->grab();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             ++messages;
             box->button(QMessageBox::Ok)->click();
