@@ -3,7 +3,43 @@
 
 #include "titlebar.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QHash>
+#include <QIcon>
 #include <QMessageBox>
+
+namespace {
+
+// The icons of the standard buttons, one of each for the program's life.
+// The style makes new icons each time a message box sets its buttons, and
+// the first drawing of a new icon puts its picture into the toolkit's pixmap
+// cache under a key of its own, which nothing asks for again: a kilobyte or
+// more for every message shown, kept until the cache is full (10 MiB). Every
+// box shows the icons its first box of that button was given instead.
+QHash<int, QIcon> *keptIcons = nullptr;
+
+void shareButtonIcons(QMessageBox &box)
+{
+    if (!keptIcons) {
+        keptIcons = new QHash<int, QIcon>;
+        // Gone with the application, before the toolkit's pictures are.
+        qAddPostRoutine([] {
+            delete keptIcons;
+            keptIcons = nullptr;
+        });
+    }
+    for (QAbstractButton *button : box.buttons()) {
+        const int which = box.standardButton(button);
+        const auto kept = keptIcons->constFind(which);
+        if (kept == keptIcons->constEnd())
+            keptIcons->insert(which, button->icon());
+        else
+            button->setIcon(*kept);
+    }
+}
+
+} // namespace
 
 MessageAnswer MessageBoxes::show(const MessageRequest &request)
 {
@@ -17,11 +53,13 @@ MessageAnswer MessageBoxes::show(const MessageRequest &request)
         box.setDetailedText(request.details);
     if (request.buttons == MessageRequest::Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        shareButtonIcons(box);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    shareButtonIcons(box);
     box.exec();
     return MessageAnswer::Ok;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scoresmodel.h"
 
+#include <QLocale>
+
 namespace {
 enum Column { IdColumn, NomColumn, PrenomColumn, ScoreColumn, NiveauColumn, ColumnCount };
 }
@@ -19,11 +21,26 @@ QString ScoresModel::shownText(const QString &text)
     return text.left(cut) + QChar(0x2026);
 }
 
+QVariant ScoresModel::shownScore(const QVariant &score)
+{
+    switch (score.typeId()) {
+    case QMetaType::Double:
+        // Every digit the number has, in the player's way of writing numbers
+        // (the view would round it to six).
+        return QLocale().toString(score.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QString:
+        return shownText(score.toString());
+    default:
+        return score;  // an integer, or nothing
+    }
+}
+
 QList<ScoreRow> ScoresModel::shown(QList<ScoreRow> rows)
 {
     for (ScoreRow &row : rows) {
         row.Nom = shownText(row.Nom);
         row.Prenom = shownText(row.Prenom);
+        row.Score = shownScore(row.Score);
         row.Niveau = shownText(row.Niveau);
     }
     return rows;

@@ -27,6 +27,9 @@ public:
     // would hold up the window. A longer text shows this much and "…".
     static constexpr int ShownLength = 255;
     static QString shownText(const QString &text);
+    // A score as a cell shows it: the value stored, whatever its type (an
+    // integer, a real number, a text bounded as above, nothing), as it is.
+    static QVariant shownScore(const QVariant &score);
 
     // The model reads the score table of the working directory.
     explicit ScoresModel(QObject *parent = nullptr);

@@ -68,9 +68,8 @@ QString pageStatement(bool server)
 // `characters` characters (four bytes at most each); the cut counts
 // characters, and its mark says that more follows, also when a null
 // character ended the start. A score stored as a text is bounded the same
-// way, without the mark: it shows as the number it starts with, as a whole
-// one would. The server's texts are texts, whose length counts characters,
-// and its score is a number.
+// way; a number is left as it is, its type with it. The server's texts are
+// texts, whose length counts characters, and its score is a number.
 QString boundedPageStatement(int characters, bool server)
 {
     const auto bounded = [&](QLatin1StringView name, bool text) {
@@ -81,11 +80,10 @@ QString boundedPageStatement(int characters, bool server)
                 .arg(name)
                 .arg(characters);
         }
-        return QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 THEN substr(CAST(%1 AS TEXT), 1, %3)%4 ELSE %1 END")
+        return QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) > %2 THEN substr(CAST(%1 AS TEXT), 1, %3) || char(8230) ELSE %1 END")
             .arg(name)
             .arg(qint64(characters) * 4)
-            .arg(characters)
-            .arg(text ? QStringLiteral(" || char(8230)") : QString());
+            .arg(characters);
     };
     return rowColumns(server, bounded) + QStringLiteral("ORDER BY Score DESC, Id DESC LIMIT ? OFFSET ?;");
 }
@@ -357,7 +355,7 @@ bool readRows(QSqlQuery &query, QList<ScoreRow> &rows, Failure &failure)
         return false;
     while (query.next()) {
         rows.append({query.value(0).toLongLong(), textOf(query.value(1)), textOf(query.value(2)),
-                     query.value(3).toLongLong(), textOf(query.value(4))});
+                     query.value(3), textOf(query.value(4))});
     }
     return readToTheEnd(query, failure);
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,10 @@ struct ScoreRow
     qint64 Id = 0;
     QString Nom;
     QString Prenom;
-    qint64 Score = 0;
+    // As stored: an integer (qint64) in every row the game writes; in a file
+    // made elsewhere also a real number (double), a text (QString) or
+    // nothing (null).
+    QVariant Score = qint64(0);
     QString Niveau;
 
     friend bool operator==(const ScoreRow &, const ScoreRow &) = default;
@@ -54,7 +58,8 @@ public:
     // before it gives up and says so: the store runs on the interface thread,
     // and a quarter of a second is as long as the window may stand still.
     // Another copy of the game holds the file for a few milliseconds per
-    // change; a program that holds it longer is told at once.
+    // change; while a program holds it longer, the operation fails busy
+    // (failedBusy()) after that moment, and the file is left as it was.
     static constexpr int DefaultBusyTimeout = 250;
 
     // The store the settings name: the server of the setting Scores/Server,

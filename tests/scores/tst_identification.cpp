@@ -87,6 +87,7 @@ private slots:
     void endings();
     void nextGameStartsWithEmptyBoxes();
     void failedAppendKeepsTheNames();
+    void fileInUseKeepsTheNamesForAnotherTry();
     void viewerAlreadyOpenWithoutModality();
     void serverStoppedWhileTheDialogIsOpen();
 
@@ -382,6 +383,47 @@ void TestIdentification::failedAppendKeepsTheNames()
     QCOMPARE(bytesOf(m_scene.work->file()), foreign);
     QVERIFY(!seen.shown);  // a viewer would have shown before run() returned
     QVERIFY(!windowOf<ScoresDialogBox>());
+}
+
+// Another program holds the file when the player presses OK: the message
+// says the file is in use, the dialog stays with the names, and OK pressed
+// again once the file is free records them.
+void TestIdentification::fileInUseKeepsTheNamesForAnotherTry()
+{
+    makeScoreFile(m_scene.work->file(), {{QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")}});
+    auto locker = std::make_unique<Db>(m_scene.work->file());
+    QVERIFY(locker->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    EndedGame game(57, 40, 25);
+    ScriptedMessageBoxes boxes;
+    ViewerSeen seen;
+    QStringList afterFailure;
+    whenReady(m_scene.scope.get(), isOpen, [&] {
+        Identification *dialog = windowOf<Identification>();
+        QTest::keyClicks(dialog->nomTA, QStringLiteral("L'Ours"));
+        QTest::keyClicks(dialog->prenomTA, QStringLiteral("Petit"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        if (!dialog->isVisible())
+            return;
+        afterFailure = {dialog->nomTA->text(), dialog->prenomTA->text()};
+        locker->exec(QStringLiteral("ROLLBACK"));
+        locker.reset();
+        watchForModalViewer(m_scene.scope.get(), seen);
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    Identification::run(m_scene.owner.get(), game);
+    flushDeletes();
+
+    QCOMPARE(afterFailure, (QStringList{"L'Ours", "Petit"}));
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(boxes.shown[0].text.startsWith(leadOf(QStringLiteral("append"))), qPrintable(boxes.shown[0].text));
+    QVERIFY2(boxes.shown[0].text.endsWith(QStringLiteral(" : il est utilisé par un autre programme.")),
+             qPrintable(boxes.shown[0].text));
+    QCOMPARE(storedRows(m_scene.work->file()),
+             (QList<QVariantList>{{1, QStringLiteral("Durand"), QStringLiteral("Léa"), 8, QStringLiteral("20*10")},
+                                  {2, QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, QStringLiteral("40*25")}}));
+    QVERIFY(seen.shown);
+    QVERIFY(seen.identificationGone);
+    QCOMPARE(seen.firstRow, (QStringList{"2", "L'Ours", "Petit", "57", "40*25"}));
 }
 
 void TestIdentification::viewerAlreadyOpenWithoutModality()

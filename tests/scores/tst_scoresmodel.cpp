@@ -7,7 +7,9 @@
 #include "support/scripted.h"
 
 #include <QFileInfo>
+#include <QStyledItemDelegate>
 #include <QtTest>
+#include <QScopeGuard>
 #include <QSet>
 #include <random>
 
@@ -25,6 +27,8 @@ private slots:
     void reloadSeesChanges();
     void failedListingLeavesModelEmpty();
     void listingBusyWithAnotherCopyKeepsWhatItShowed();
+    void scoresStoredElsewhereShowAsStored_data();
+    void scoresStoredElsewhereShowAsStored();
 };
 
 void tst_ScoresModel::pagesMakeTheWholeListing_data()
@@ -76,7 +80,7 @@ void tst_ScoresModel::pagesMakeTheWholeListing()
     for (int r = 0; r < rows; ++r) {
         QVERIFY(scores[r] <= previousScore);
         previousScore = scores[r];
-        QCOMPARE(scores[r], whole[r].Score);  // the same order of scores as the whole listing
+        QCOMPARE(scores[r], whole[r].Score.toLongLong());  // the same order of scores as the whole listing
     }
     QSet<qint64> allIds;
     for (const ScoreRow &row : whole)
@@ -108,7 +112,7 @@ void tst_ScoresModel::pageBounds()
     bool ok = false;
     QList<int> got;
     for (const ScoreRow &row : store.ListScoresPage(offset, limit, &ok))
-        got << int(row.Score);
+        got << row.Score.toInt();
     QVERIFY(ok);
     QCOMPARE(got, scores);
     QCOMPARE(store.CountScores(), 5);
@@ -174,6 +178,53 @@ void tst_ScoresModel::listingBusyWithAnotherCopyKeepsWhatItShowed()
     QVERIFY(writer.exec(QStringLiteral("ROLLBACK")));
     QVERIFY(model.reload());
     QCOMPARE(model.rowCount(), 2);
+}
+
+void tst_ScoresModel::scoresStoredElsewhereShowAsStored_data()
+{
+    // The scores as the table holds them, and as the viewer shows them in
+    // the order the table gives: texts before numbers, numbers by value,
+    // nothing last.
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a real number shows as that number, among the integers by its value")
+        << QVariantList{12, 2.5, 3} << QStringList{"12", "3", "2,5"};
+    QTest::newRow("a real number too large for an integer shows whole")
+        << QVariantList{1e300, 7} << QStringList{"1E+300", "7"};
+    QTest::newRow("every digit of a real number shows")
+        << QVariantList{0.1 + 0.2, -0.125} << QStringList{"0,30000000000000004", "-0,125"};
+    QTest::newRow("a text shows as that text, before the numbers")
+        << QVariantList{40, QStringLiteral("abc"), QStringLiteral("12 points")}
+        << QStringList{"abc", "12 points", "40"};
+    QTest::newRow("no score shows nothing, last") << QVariantList{QVariant(), 5} << QStringList{"5", ""};
+    QTest::newRow("the largest integers show whole")
+        << QVariantList{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}
+        << QStringList{"9 223 372 036 854 775 807", "-9 223 372 036 854 775 808"};
+}
+
+// A score file made elsewhere may hold in Score what its column's type
+// allows: real numbers, texts, nothing. The viewer shows each as stored.
+void tst_ScoresModel::scoresStoredElsewhereShowAsStored()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(QStringList, shown);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));  // as the game runs
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+
+    scorefixture::WorkDir dir;
+    QList<QVariantList> rows;
+    for (const QVariant &score : stored)
+        rows << QVariantList{QStringLiteral("Nom"), QStringLiteral("Prénom"), score, QStringLiteral("20*10")};
+    scorefixture::makeScoreFile(dir.file(), rows);
+
+    ScoresModel model;
+    QVERIFY2(model.reload(), qPrintable(model.errorMessage()));
+    const QStyledItemDelegate cell;  // the view's own way of writing a value
+    QStringList got;
+    for (int r = 0; r < model.rowCount(); ++r)
+        got << cell.displayText(model.data(model.index(r, 3)), QLocale()).replace(QChar(0x202f), QLatin1Char(' '));
+    QCOMPARE(got, shown);
 }
 
 QTEST_MAIN(tst_ScoresModel)

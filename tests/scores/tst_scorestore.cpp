@@ -185,8 +185,8 @@ void TestScoreStore::listsBestScoreFirst()
     QVERIFY(ok);
     QList<qint64> listed;
     for (const ScoreRow &r : rows) {
-        listed << r.Score;
-        QCOMPARE(r.Nom, QStringLiteral("N%1").arg(r.Score));  // each row keeps its own fields
+        listed << r.Score.toLongLong();
+        QCOMPARE(r.Nom, QStringLiteral("N%1").arg(r.Score.toLongLong()));  // each row keeps its own fields
     }
     QCOMPARE(listed, (QList<qint64>{100, 57, 30, 12, 3}));
     QCOMPARE(rows[1].Id, 2);  // 57 was the second row appended

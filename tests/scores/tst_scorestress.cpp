@@ -1112,8 +1112,8 @@ void TestScoreStress::storedTextsOfAnyLengthShowBounded_data()
     QTest::newRow("one more is cut") << 1 << QVariant(oneMore) << QString(255, QLatin1Char('n')) + QStringLiteral("…");
     QTest::newRow("a character is never cut in two")
         << 2 << QVariant(QString(254, QLatin1Char('a')) + QStringLiteral("😀b")) << QString(254, QLatin1Char('a')) + QStringLiteral("…");
-    QTest::newRow("a score of ten megabytes of text shows as none")
-        << 3 << QVariant(tenMega) << QStringLiteral("0");
+    QTest::newRow("a score of ten megabytes of text shows its start")
+        << 3 << QVariant(tenMega) << tenMega.left(255) + QStringLiteral("…");
     QTest::newRow("ten megabytes stored as bytes show their start as text")
         << 1 << QVariant(QByteArray(10 << 20, 'o')) << QString(255, QLatin1Char('o')) + QStringLiteral("…");
     const QString withNull = QStringLiteral("av") + QChar(0) + QStringLiteral("ant");
