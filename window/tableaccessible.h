@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
@@ -65,6 +66,9 @@ public:
     QAccessibleInterface *rowHeader(int row) const;
 
 private:
+    // Selects (Select) or unselects (Deselect) a row (Qt::Vertical) or a
+    // column (Qt::Horizontal), as the view's selection mode allows.
+    bool changeSelection(Qt::Orientation orientation, int section, QItemSelectionModel::SelectionFlag change);
     void forgetChildren();
 
     mutable QHash<int, QAccessible::Id> m_children;
