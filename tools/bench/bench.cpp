@@ -1231,15 +1231,22 @@ double showViewer(int expectedRows)
     return ms;
 }
 
-double appendOne(const QDir &dir, int rows)
+// One timed AppendScore of the same score; a failure ends the benchmark.
+double timedAppend(ScoreStore &store)
 {
-    ScoreStore store(dir);
     QElapsedTimer timer;
     timer.start();
     const bool ok = store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, 20, 10);
     const double ms = msSince(timer);
     if (!ok)
         fatal(store.errorMessage());
+    return ms;
+}
+
+double appendOne(const QDir &dir, int rows)
+{
+    ScoreStore store(dir);
+    const double ms = timedAppend(store);
     trimScores(dir, rows);
     return ms;
 }
@@ -1460,12 +1467,7 @@ void serverScoreTable(int rounds)
 
     const auto appendOnServer = [&](const QString &setting, const QString &database, int rows) {
         ScoreStore store{ServerSetting::fromText(setting)};
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, 20, 10);
-        const double ms = msSince(timer);
-        if (!ok)
-            fatal(store.errorMessage());
+        const double ms = timedAppend(store);
         trimServerTable(server, database, rows);
         return ms;
     };
