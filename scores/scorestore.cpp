@@ -442,41 +442,26 @@ void ScoreStore::succeed()
 
 void ScoreStore::fail(Operation op, const QString &reason, const QString &details)
 {
-    m_details = details;
-    if (m_server) {
-        // A setting that cannot be used is not named: it may hold a password.
-        const QString name = m_server->setting().problem().isEmpty()
-                                 ? QStringLiteral(" « %1 »").arg(m_server->setting().displayName())
-                                 : QStringLiteral(" de scores");
-        QString what;
-        switch (op) {
-        case Operation::Append:
-            what = QStringLiteral("Le score n'a pas pu être enregistré sur le serveur%1");
-            break;
-        case Operation::List:
-            what = QStringLiteral("Les scores n'ont pas pu être lus sur le serveur%1");
-            break;
-        case Operation::Clear:
-            what = QStringLiteral("Les scores n'ont pas pu être effacés sur le serveur%1");
-            break;
-        }
-        m_error = what.arg(name) + QStringLiteral(" : ") + reason + QLatin1Char('.');
-        return;
-    }
-    const QString file = m_file.displayPath();
     QString what;
     switch (op) {
     case Operation::Append:
-        what = QStringLiteral("Le score n'a pas pu être enregistré dans le fichier « %1 »");
+        what = QStringLiteral("Le score n'a pas pu être enregistré");
         break;
     case Operation::List:
-        what = QStringLiteral("Les scores n'ont pas pu être lus dans le fichier « %1 »");
+        what = QStringLiteral("Les scores n'ont pas pu être lus");
         break;
     case Operation::Clear:
-        what = QStringLiteral("Les scores n'ont pas pu être effacés dans le fichier « %1 »");
+        what = QStringLiteral("Les scores n'ont pas pu être effacés");
         break;
     }
-    m_error = what.arg(file) + QStringLiteral(" : ") + reason + QLatin1Char('.');
+    QString where;
+    if (!m_server)
+        where = QStringLiteral(" dans le fichier « %1 »").arg(m_file.displayPath());
+    else if (m_server->setting().problem().isEmpty())
+        where = QStringLiteral(" sur le serveur « %1 »").arg(m_server->setting().displayName());
+    else
+        where = QStringLiteral(" sur le serveur de scores");  // a setting that cannot be used may hold a password
+    m_error = what + where + QStringLiteral(" : ") + reason + QLatin1Char('.');
     m_details = details;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "leafaccessible.h"
+
 #include <QAccessibleInterface>
 #include <QMetaObject>
 #include <QPointer>
@@ -14,7 +16,7 @@ class QMenu;
 // its key bindings. Its one action, "Press", triggers the entry in the next
 // pass of the event loop, so that the request returns at once even when the
 // entry opens a modal dialog; a change of its check mark is announced.
-class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class MenuItemAccessible : public LeafAccessible, public QAccessibleActionInterface
 {
 public:
     MenuItemAccessible(QMenu *menu, QAction *action);
@@ -28,12 +30,7 @@ public:
     QObject *object() const override;
     QWindow *window() const override;
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

@@ -212,70 +212,54 @@ bool TableAccessible::isRowSelected(int row) const
     return view()->selectionModel() && view()->selectionModel()->isRowSelected(row, view()->rootIndex());
 }
 
-// Selection by assistive technology follows the view's rules: a view that
-// selects rows selects no column, a single selection replaces the one before
-// and cannot be emptied.
 bool TableAccessible::selectRow(int row)
 {
-    QItemSelectionModel *selection = view()->selectionModel();
-    if (!selection || !view()->model())
-        return false;
-    const QModelIndex index = view()->model()->index(row, 0, view()->rootIndex());
-    if (!index.isValid() || view()->selectionMode() == QAbstractItemView::NoSelection
-        || view()->selectionBehavior() == QAbstractItemView::SelectColumns)
-        return false;
-    if (view()->selectionMode() == QAbstractItemView::SingleSelection) {
-        if (view()->selectionBehavior() != QAbstractItemView::SelectRows && columnCount() > 1)
-            return false;
-        view()->clearSelection();
-    }
-    selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    return true;
+    return changeSelection(Qt::Vertical, row, QItemSelectionModel::Select);
 }
 
 bool TableAccessible::selectColumn(int column)
 {
-    QItemSelectionModel *selection = view()->selectionModel();
-    if (!selection || !view()->model())
-        return false;
-    const QModelIndex index = view()->model()->index(0, column, view()->rootIndex());
-    if (!index.isValid() || view()->selectionMode() == QAbstractItemView::NoSelection
-        || view()->selectionBehavior() == QAbstractItemView::SelectRows)
-        return false;
-    if (view()->selectionMode() == QAbstractItemView::SingleSelection) {
-        if (view()->selectionBehavior() != QAbstractItemView::SelectColumns && rowCount() > 1)
-            return false;
-        view()->clearSelection();
-    }
-    selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Columns);
-    return true;
+    return changeSelection(Qt::Horizontal, column, QItemSelectionModel::Select);
 }
 
 bool TableAccessible::unselectRow(int row)
 {
-    QItemSelectionModel *selection = view()->selectionModel();
-    if (!selection || !view()->model())
-        return false;
-    const QModelIndex index = view()->model()->index(row, 0, view()->rootIndex());
-    if (!index.isValid() || view()->selectionMode() == QAbstractItemView::NoSelection)
-        return false;
-    if (view()->selectionMode() == QAbstractItemView::SingleSelection && selectedRowCount() == 1)
-        return false;
-    selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    return true;
+    return changeSelection(Qt::Vertical, row, QItemSelectionModel::Deselect);
 }
 
 bool TableAccessible::unselectColumn(int column)
 {
+    return changeSelection(Qt::Horizontal, column, QItemSelectionModel::Deselect);
+}
+
+// Selection by assistive technology follows the view's rules: a view that
+// selects rows selects no column (and one that selects columns no row), a
+// single selection replaces the one before and cannot be emptied.
+bool TableAccessible::changeSelection(Qt::Orientation orientation, int section, QItemSelectionModel::SelectionFlag change)
+{
     QItemSelectionModel *selection = view()->selectionModel();
     if (!selection || !view()->model())
         return false;
-    const QModelIndex index = view()->model()->index(0, column, view()->rootIndex());
+    const bool row = orientation == Qt::Vertical;
+    const QModelIndex index = row ? view()->model()->index(section, 0, view()->rootIndex())
+                                  : view()->model()->index(0, section, view()->rootIndex());
     if (!index.isValid() || view()->selectionMode() == QAbstractItemView::NoSelection)
         return false;
-    if (view()->selectionMode() == QAbstractItemView::SingleSelection && selectedColumnCount() == 1)
+    const QAbstractItemView::SelectionBehavior along = row ? QAbstractItemView::SelectRows : QAbstractItemView::SelectColumns;
+    const QAbstractItemView::SelectionBehavior across = row ? QAbstractItemView::SelectColumns : QAbstractItemView::SelectRows;
+    const bool single = view()->selectionMode() == QAbstractItemView::SingleSelection;
+    if (change == QItemSelectionModel::Select) {
+        if (view()->selectionBehavior() == across)
+            return false;
+        if (single) {
+            if (view()->selectionBehavior() != along && (row ? columnCount() : rowCount()) > 1)
+                return false;
+            view()->clearSelection();
+        }
+    } else if (single && (row ? selectedRowCount() : selectedColumnCount()) == 1) {
         return false;
-    selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Columns);
+    }
+    selection->select(index, change | (row ? QItemSelectionModel::Rows : QItemSelectionModel::Columns));
     return true;
 }
 

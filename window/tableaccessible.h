@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "leafaccessible.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
@@ -63,6 +66,9 @@ public:
     QAccessibleInterface *rowHeader(int row) const;
 
 private:
+    // Selects (Select) or unselects (Deselect) a row (Qt::Vertical) or a
+    // column (Qt::Horizontal), as the view's selection mode allows.
+    bool changeSelection(Qt::Orientation orientation, int section, QItemSelectionModel::SelectionFlag change);
     void forgetChildren();
 
     mutable QHash<int, QAccessible::Id> m_children;
@@ -70,7 +76,7 @@ private:
 
 // A cell of the table: its text, place and states, and one action, "Toggle",
 // that selects or unselects it in the next pass of the event loop.
-class TableCellAccessible : public QAccessibleInterface,
+class TableCellAccessible : public LeafAccessible,
                             public QAccessibleTableCellInterface,
                             public QAccessibleActionInterface
 {
@@ -81,12 +87,7 @@ public:
     QObject *object() const override { return nullptr; }
     QWindow *window() const override;
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override;
@@ -117,7 +118,7 @@ private:
 // A column's or a row's header. It is also a cell of the header row (row -1)
 // heading its own column, which is what lets the first row's cell of an
 // empty table stand for it.
-class TableHeaderAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+class TableHeaderAccessible : public LeafAccessible, public QAccessibleTableCellInterface
 {
 public:
     TableHeaderAccessible(QTableView *view, int section, Qt::Orientation orientation);
@@ -126,12 +127,7 @@ public:
     QObject *object() const override { return nullptr; }
     QWindow *window() const override;
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

@@ -120,6 +120,27 @@ QStringList randomRows(unsigned seed, QSize board)
     return rows;
 }
 
+// Lays a random board of the given size on the field (its seed made of that
+// size), with cells of the given size in twips.
+void setRandomBoard(RecordingField &field, QSize board, QSize cell)
+{
+    setBoard(field, randomRows(static_cast<unsigned>(board.width() * 1000 + board.height()), board));
+    field.ButtonWidth = static_cast<Integer>(cell.width());
+    field.ButtonHeight = static_cast<Integer>(cell.height());
+}
+
+// What painting the area alone must give: the background, with the part of
+// the whole board's picture that lies in the area drawn over it.
+QImage partOfWhole(const QImage &whole, const QRect &area, QImage background)
+{
+    QPainter painter(&background);
+    const QRect inside = area.intersected(background.rect());
+    if (!inside.isEmpty())
+        painter.drawImage(inside.topLeft(), whole, inside);
+    painter.end();
+    return background;
+}
+
 } // namespace
 
 struct Probe
@@ -442,9 +463,7 @@ void TestBoardPainter::batchedMatchesCellByCell()
     QVERIFY(set);
 
     RecordingField field;
-    setBoard(field, randomRows(static_cast<unsigned>(board.width() * 1000 + board.height()), board));
-    field.ButtonWidth = static_cast<Integer>(cell.width());
-    field.ButtonHeight = static_cast<Integer>(cell.height());
+    setRandomBoard(field, board, cell);
     if (board == QSize(100, 100)) {
         // The worst board for batching: no run of like cells lasts, and
         // every tile shows, each count from 0 to 8 on some opened cell.
@@ -510,14 +529,7 @@ void TestBoardPainter::partOfBoardMatchesWhole()
         QPainter painter(&part);
         PaintBoard(painter, field, *set, twipsPerPixel, area);
     }
-    QImage expected = canvas(size);
-    {
-        QPainter painter(&expected);
-        const QRect inside = area.intersected(expected.rect());
-        if (!inside.isEmpty())
-            painter.drawImage(inside.topLeft(), whole, inside);
-    }
-    QCOMPARE(firstDifference(part, expected), QString());
+    QCOMPARE(firstDifference(part, partOfWhole(whole, area, canvas(size))), QString());
 }
 
 void TestBoardPainter::onBackgroundSetsTheWholeArea_data()
@@ -573,9 +585,7 @@ void TestBoardPainter::onBackgroundSetsTheWholeArea()
     const auto set = tilesOfKind(work, tiles);
     QVERIFY(set);
     RecordingField field;
-    setBoard(field, randomRows(static_cast<unsigned>(board.width() * 1000 + board.height()), board));
-    field.ButtonWidth = static_cast<Integer>(cell.width());
-    field.ButtonHeight = static_cast<Integer>(cell.height());
+    setRandomBoard(field, board, cell);
 
     const QSize size = board.width() > 17 ? QSize(2040, 2040) : QSize(360, 240);
     const QImage whole = paint(field, *set, twipsPerPixel, size, Way::CellByCell);
@@ -584,16 +594,10 @@ void TestBoardPainter::onBackgroundSetsTheWholeArea()
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             target.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 255) : qRgb(0, 128, 64));
-    QImage expected = target;
+    const QImage expected = partOfWhole(whole, area, target);
     {
         QPainter painter(&target);
         PaintBoardOnBackground(painter, field, *set, twipsPerPixel, area, boardBackground());
-    }
-    {
-        QPainter painter(&expected);
-        const QRect inside = area.intersected(expected.rect());
-        if (!inside.isEmpty())
-            painter.drawImage(inside.topLeft(), whole, inside);
     }
     QCOMPARE(firstDifference(target, expected), QString());
 }

@@ -10,64 +10,16 @@ message on the first fault."""
 import re
 import subprocess
 import sys
-import time
 
-import gi
+sys.dont_write_bytecode = True  # nothing written beside the sources
+import atspi_bus  # noqa: E402
+from atspi_bus import STATUS, Atspi, children, fail, find, game_application  # noqa: E402
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-STATUS = re.compile(r"^Votre score est de : (\d+) - Il reste (-?\d+) bombes\.$")
 CELL_NAMES = re.compile(r"^(couverte|ouverte|ouverte, 1 bombe autour|ouverte, [2-8] bombes autour|bombe marquée)$")
 
 
-def fail(message):
-    print("ÉCHEC : " + message, file=sys.stderr)
-    sys.exit(1)
-
-
 def wait_for(what, timeout=15.0):
-    """Polls what() while the bus's events are handled; gives its first true value."""
-    end = time.monotonic() + timeout
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-
-
-def find(node, test, depth=0):
-    """The first node under node (itself included) for which test holds; the
-    cells of a table are not searched."""
-    if test(node):
-        return node
-    if depth > 8:
-        return None
-    kids = children(node)
-    if node.get_role() == Atspi.Role.TABLE:
-        table = node
-        kids = kids[table.get_n_rows() * table.get_n_columns():] if table else []
-    for child in kids:
-        found = find(child, test, depth + 1)
-        if found:
-            return found
-    return None
-
-
-def game_application():
-    desktop = Atspi.get_desktop(0)
-    for app in children(desktop):
-        if app and app.get_name() == "Vorandel":
-            return app
-    return None
+    return atspi_bus.wait_for(what, timeout)
 
 
 def xdotool(*arguments):

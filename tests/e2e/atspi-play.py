@@ -17,70 +17,22 @@ and must return before its dialog closes.
 Exits with status 1 and a French message on the first fault."""
 
 import os
-import re
 import sqlite3
 import subprocess
 import sys
-import time
 
-import gi
+sys.dont_write_bytecode = True  # nothing written beside the sources
+import atspi_bus  # noqa: E402
+from atspi_bus import STATUS, Atspi, GLib, children, fail, find, game_application  # noqa: E402
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-STATUS = re.compile(r"^Votre score est de : (\d+) - Il reste (-?\d+) bombes\.$")
 SIDE = 100
 NOM, PRENOM = "Lecteur", "Écran"
 HEADERS = ["Id", "Nom", "Prenom", "Score", "Niveau"]
 WIDTH_ERROR = "La largeur doit être un nombre entier compris entre 1 et 100."
 
 
-def fail(message):
-    print("ÉCHEC : " + message, file=sys.stderr)
-    sys.exit(1)
-
-
 def wait_for(what, timeout=20.0):
-    """Polls what() while the bus's events are handled; gives its first true value."""
-    end = time.monotonic() + timeout
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-
-
-def find(node, test, depth=0):
-    """The first node under node (itself included) for which test holds; the
-    cells of a table are not searched."""
-    try:
-        if test(node):
-            return node
-    except GLib.Error:
-        return None
-    if depth > 9:
-        return None
-    if node.get_role() == Atspi.Role.TABLE:
-        count = node.get_child_count()
-        cells = node.get_n_rows() * node.get_n_columns()
-        kids = [node.get_child_at_index(i) for i in range(cells, count)] if count > cells else []
-    else:
-        kids = children(node)
-    for child in kids:
-        if child is None:
-            continue
-        found = find(child, test, depth + 1)
-        if found:
-            return found
-    return None
+    return atspi_bus.wait_for(what, timeout)
 
 
 def has(node, state):
@@ -104,7 +56,7 @@ def act(node, name):
 class Game:
     def __init__(self, mode):
         self.mode = mode
-        self.app = wait_for(self.application)
+        self.app = wait_for(game_application)
         if not self.app:
             fail("le jeu n'apparaît pas sur le bus d'accessibilité")
         self.frame = wait_for(lambda: find(self.app, lambda n: n.get_role() == Atspi.Role.FRAME
@@ -116,13 +68,6 @@ class Game:
         if not self.table or not self.status:
             fail("l'aire de jeu ou la ligne d'état manque sur le bus")
         self.entries = {}
-
-    @staticmethod
-    def application():
-        for app in children(Atspi.get_desktop(0)):
-            if app and app.get_name() == "Vorandel":
-                return app
-        return None
 
     def entry(self, name):
         if name not in self.entries:

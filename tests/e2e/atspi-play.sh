@@ -12,21 +12,8 @@ set -euo pipefail
 mode="$1"
 game="$(realpath "$2")"
 client="$(realpath "$3")"
-if [ -z "${VORANDEL_ATSPI_SESSION:-}" ]; then
-  # A bus of our own, gone with the test, whatever the machine runs.
-  VORANDEL_ATSPI_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
-
-tmp="$(mktemp -d)"
-trap 'if [ -n "${game_pid:-}" ]; then kill "$game_pid" 2>/dev/null || true; fi; rm -rf "$tmp"' EXIT
-
-# Asking for the accessibility bus's address starts its launcher (the
-# session bus activates it), as a desktop does at log-in.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
-  || { echo "ÉCHEC : le bus d'accessibilité ne démarre pas (at-spi2-core)" >&2; exit 1; }
-
-cp -r "$VORANDEL_SOURCE_DIR/Images" "$tmp/"
-cd "$tmp"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$game" &
-game_pid=$!
+. "$(dirname "${BASH_SOURCE[0]}")/atspi-session.sh"
+atspi_private_bus "$@"
+atspi_game_folder "$VORANDEL_SOURCE_DIR"
+atspi_start_game "$game"
 /usr/bin/python3 "$client" "$mode" "$tmp/Vorandel.mdb"

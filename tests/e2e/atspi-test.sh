@@ -7,21 +7,8 @@
 set -euo pipefail
 game="$(realpath "$1")"
 source_dir="$(realpath "$2")"
-if [ -z "${VORANDEL_ATSPI_SESSION:-}" ]; then
-  # A bus of our own, gone with the test, whatever the machine runs.
-  VORANDEL_ATSPI_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
-
-tmp="$(mktemp -d)"
-trap 'if [ -n "${game_pid:-}" ]; then kill "$game_pid" 2>/dev/null || true; fi; rm -rf "$tmp"' EXIT
-
-# Asking for the accessibility bus's address starts its launcher (the
-# session bus activates it), as a desktop does at log-in.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
-  || { echo "ÉCHEC : le bus d'accessibilité ne démarre pas (at-spi2-core)" >&2; exit 1; }
-
-cp -r "$source_dir/Images" "$tmp/"
-cd "$tmp"
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$game" &
-game_pid=$!
+. "$(dirname "${BASH_SOURCE[0]}")/atspi-session.sh"
+atspi_private_bus "$@"
+atspi_game_folder "$source_dir"
+atspi_start_game QT_QPA_PLATFORM=xcb "$game"
 /usr/bin/python3 "$source_dir/tests/e2e/atspi-client.py"

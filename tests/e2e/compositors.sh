@@ -56,9 +56,14 @@ remove_runtime() {
 stage_command() {
   command=("$@")
   [ ${#as_user[@]} -gt 0 ] || return 0
-  local stage="$runtime/stage" argument v
+  local stage="$runtime/stage" argument v helper
   mkdir -p "$stage/source"
   cp "$compositors_sh" "$stage/"
+  # What the scripts beside the command source or import (the files there
+  # that are not run themselves) goes with them.
+  for helper in "$(dirname "$1")"/*.sh "$(dirname "$1")"/*.py; do
+    [ ! -f "$helper" ] || [ -x "$helper" ] || cp "$helper" "$stage/"
+  done
   cp "$1" "$stage/" && command=("$stage/$(basename "$1")")
   for argument in "${@:2}"; do
     if [ -f "$argument" ] && [ -x "$argument" ]; then

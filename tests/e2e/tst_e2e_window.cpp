@@ -41,6 +41,9 @@ private:
     // Clicks cells until one opens without losing; a lost game is closed and
     // a new one started. Gives false if nothing could be opened.
     bool openSomeCell(Game &game, int top);
+    // Opens a cell of m_game's board, then ends the game with Ctrl+F: sets
+    // ident to the identification dialog that the score opens.
+    void endWithScore(QString &ident);
     static bool isTile(const QImage &shot, QPoint cell, int top, const QList<QImage> &tiles);
     // The same for the cell whose top-left pixel is at `at` in the window.
     static bool isTileAt(const QImage &shot, QPoint at, const QList<QImage> &tiles);
@@ -253,24 +256,33 @@ bool tst_E2EWindow::openSomeCell(Game &game, int top)
     return false;
 }
 
-void tst_E2EWindow::endedGameRecordsScore()
+void tst_E2EWindow::endWithScore(QString &ident)
 {
     const QString id = m_game->mainWindow();
     const int top = boardTop(grabWindow(id));
     QVERIFY(top > 0);
     QVERIFY(openSomeCell(*m_game, top));
-
     key(id, QStringLiteral("ctrl+f"));
-    const QStringList ident = waitForWindows(QStringLiteral("^Identification$"), 1);
-    QVERIFY2(!ident.isEmpty(), "Ctrl+F with a score shows no identification dialog");
+    const QStringList found = waitForWindows(QStringLiteral("^Identification$"), 1);
+    QVERIFY2(!found.isEmpty(), "Ctrl+F with a score shows no identification dialog");
+    ident = found.first();
+}
+
+void tst_E2EWindow::endedGameRecordsScore()
+{
+    const QString id = m_game->mainWindow();
+    QString ident;
+    endWithScore(ident);
+    if (QTest::currentTestFailed())
+        return;
     // Both dialogs stand with their whole window in the centre of the main window.
     const auto ownerCentre = [&] { return outerGeometry(id).center(); };
-    QRect outer = waitCentred(ident.first(), ownerCentre);
+    QRect outer = waitCentred(ident, ownerCentre);
     QVERIFY2(qAbs(outer.center().x() - ownerCentre().x()) <= 1 && qAbs(outer.center().y() - ownerCentre().y()) <= 1,
              qPrintable(QStringLiteral("identification: %1, main window: %2")
                             .arg(describe(outer), describe(outerGeometry(id)))));
-    type(ident.first(), QStringLiteral("L'Ours"));
-    key(ident.first(), QStringLiteral("Return"));
+    type(ident, QStringLiteral("L'Ours"));
+    key(ident, QStringLiteral("Return"));
 
     const QStringList viewer = waitForWindows(QStringLiteral("^Affichage des scores$"), 1);
     QVERIFY2(!viewer.isEmpty(), "the score viewer did not appear");
@@ -321,17 +333,14 @@ void tst_E2EWindow::endedGameRecordsScoreOnTheServer()
         qunsetenv("XDG_CONFIG_HOME");
     QVERIFY2(started, "the game did not show its window");
 
-    const QString id = m_game->mainWindow();
-    const int top = boardTop(grabWindow(id));
-    QVERIFY(top > 0);
-    QVERIFY(openSomeCell(*m_game, top));
-    key(id, QStringLiteral("ctrl+f"));
-    const QStringList ident = waitForWindows(QStringLiteral("^Identification$"), 1);
-    QVERIFY2(!ident.isEmpty(), "Ctrl+F with a score shows no identification dialog");
-    type(ident.first(), QStringLiteral("L'Ours"));
-    key(ident.first(), QStringLiteral("Tab"));
-    type(ident.first(), QStringLiteral("Brun"));
-    key(ident.first(), QStringLiteral("Return"));
+    QString ident;
+    endWithScore(ident);
+    if (QTest::currentTestFailed())
+        return;
+    type(ident, QStringLiteral("L'Ours"));
+    key(ident, QStringLiteral("Tab"));
+    type(ident, QStringLiteral("Brun"));
+    key(ident, QStringLiteral("Return"));
     const QStringList viewer = waitForWindows(QStringLiteral("^Affichage des scores$"), 1);
     QVERIFY2(!viewer.isEmpty(), "the score viewer did not appear");
 

@@ -69,6 +69,19 @@ bool isOpen()
     return windowOf<Identification>() && windowOf<Identification>()->isVisible();
 }
 
+// Types the names into the dialog's boxes, as a player does.
+void typeNames(Identification *dialog, const QString &nom, const QString &prenom)
+{
+    QTest::keyClicks(dialog->nomTA, nom);
+    QTest::keyClicks(dialog->prenomTA, prenom);
+}
+
+// What the dialog's boxes hold: the name, then the first name.
+QStringList namesIn(const Identification *dialog)
+{
+    return {dialog->nomTA->text(), dialog->prenomTA->text()};
+}
+
 } // namespace
 
 class TestIdentification : public QObject
@@ -288,8 +301,7 @@ void TestIdentification::endings()
     bool escapeIgnored = false;
     whenReady(m_scene.scope.get(), isOpen, [&] {
         Identification *dialog = windowOf<Identification>();
-        QTest::keyClicks(dialog->nomTA, nom);
-        QTest::keyClicks(dialog->prenomTA, prenom);
+        typeNames(dialog, nom, prenom);
         // Escape first, whatever the ending: it must leave the dialog open.
         QTest::keyClick(dialog->nomTA, Qt::Key_Escape);
         escapeIgnored = dialog->isVisible();
@@ -337,8 +349,7 @@ void TestIdentification::nextGameStartsWithEmptyBoxes()
     EndedGame game(3, 20, 10);
     ViewerSeen seen;
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        QTest::keyClicks(windowOf<Identification>()->nomTA, QStringLiteral("Martin"));
-        QTest::keyClicks(windowOf<Identification>()->prenomTA, QStringLiteral("Paul"));
+        typeNames(windowOf<Identification>(), QStringLiteral("Martin"), QStringLiteral("Paul"));
         watchForModalViewer(m_scene.scope.get(), seen);
         windowOf<Identification>()->OKButton->click();
     });
@@ -348,7 +359,7 @@ void TestIdentification::nextGameStartsWithEmptyBoxes()
 
     QStringList boxes{"unset"};
     whenReady(m_scene.scope.get(), isOpen, [&] {
-        boxes = {windowOf<Identification>()->nomTA->text(), windowOf<Identification>()->prenomTA->text()};
+        boxes = namesIn(windowOf<Identification>());
         windowOf<Identification>()->CancelButton->click();
     });
     Identification::run(m_scene.owner.get(), game);
@@ -365,12 +376,11 @@ void TestIdentification::failedAppendKeepsTheNames()
     QStringList afterFailure;
     whenReady(m_scene.scope.get(), isOpen, [&] {
         Identification *dialog = windowOf<Identification>();
-        QTest::keyClicks(dialog->nomTA, QStringLiteral("L'Ours"));
-        QTest::keyClicks(dialog->prenomTA, QStringLiteral("Petit"));
+        typeNames(dialog, QStringLiteral("L'Ours"), QStringLiteral("Petit"));
         watchForModalViewer(m_scene.scope.get(), seen);
         dialog->OKButton->click();
         if (dialog->isVisible())
-            afterFailure = {dialog->nomTA->text(), dialog->prenomTA->text()};
+            afterFailure = namesIn(dialog);
         dialog->CancelButton->click();
     });
     Identification::run(m_scene.owner.get(), game);
@@ -399,12 +409,11 @@ void TestIdentification::fileInUseKeepsTheNamesForAnotherTry()
     QStringList afterFailure;
     whenReady(m_scene.scope.get(), isOpen, [&] {
         Identification *dialog = windowOf<Identification>();
-        QTest::keyClicks(dialog->nomTA, QStringLiteral("L'Ours"));
-        QTest::keyClicks(dialog->prenomTA, QStringLiteral("Petit"));
+        typeNames(dialog, QStringLiteral("L'Ours"), QStringLiteral("Petit"));
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         if (!dialog->isVisible())
             return;
-        afterFailure = {dialog->nomTA->text(), dialog->prenomTA->text()};
+        afterFailure = namesIn(dialog);
         locker->exec(QStringLiteral("ROLLBACK"));
         locker.reset();
         watchForModalViewer(m_scene.scope.get(), seen);
@@ -482,12 +491,11 @@ void TestIdentification::serverStoppedWhileTheDialogIsOpen()
     bool restarted = false;
     whenReady(m_scene.scope.get(), isOpen, [&] {
         Identification *dialog = windowOf<Identification>();
-        QTest::keyClicks(dialog->nomTA, QStringLiteral("Reseau"));
-        QTest::keyClicks(dialog->prenomTA, QStringLiteral("Coupe"));
+        typeNames(dialog, QStringLiteral("Reseau"), QStringLiteral("Coupe"));
         server.stop();
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         openAfterFailure = isOpen();
-        namesAfterFailure = {dialog->nomTA->text(), dialog->prenomTA->text()};
+        namesAfterFailure = namesIn(dialog);
         restarted = server.startAgain();
         watchForModalViewer(m_scene.scope.get(), seen);
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);

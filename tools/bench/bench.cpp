@@ -1231,15 +1231,22 @@ double showViewer(int expectedRows)
     return ms;
 }
 
-double appendOne(const QDir &dir, int rows)
+// One timed AppendScore of the same score; a failure ends the benchmark.
+double timedAppend(ScoreStore &store)
 {
-    ScoreStore store(dir);
     QElapsedTimer timer;
     timer.start();
     const bool ok = store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, 20, 10);
     const double ms = msSince(timer);
     if (!ok)
         fatal(store.errorMessage());
+    return ms;
+}
+
+double appendOne(const QDir &dir, int rows)
+{
+    ScoreStore store(dir);
+    const double ms = timedAppend(store);
     trimScores(dir, rows);
     return ms;
 }
@@ -1441,38 +1448,26 @@ void serverScoreTable(int rounds)
             fatal(QStringLiteral("the listing gave %1 rows of %2: %3").arg(model.rowCount()).arg(rows).arg(model.errorMessage()));
         return ms;
     };
-    judgePair(
-        QStringLiteral("7a. Viewer's listing on the server (count and first page)"),
-        QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), 1.5, rounds,
-        [&] {
-            settings.setServer(large);
-            return listingOnce(Large);
-        },
-        [&] {
-            settings.setServer(small);
-            return listingOnce(Small);
-        });
-
-    judgePair(
-        QStringLiteral("7b. Score viewer shown with its first rows, on the server"),
-        QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), 1.5, rounds,
-        [&] {
-            settings.setServer(large);
-            return showViewer(Large);
-        },
-        [&] {
-            settings.setServer(small);
-            return showViewer(Small);
-        });
+    // One figure of the measure with the settings naming the large table,
+    // against the same with them naming the small one.
+    const auto judgeLargeAgainstSmall = [&](const QString &title, const std::function<double(int)> &measure) {
+        judgePair(
+            title, QStringLiteral("table of 100000 rows"), QStringLiteral("table of 10 rows"), 1.5, rounds,
+            [&] {
+                settings.setServer(large);
+                return measure(Large);
+            },
+            [&] {
+                settings.setServer(small);
+                return measure(Small);
+            });
+    };
+    judgeLargeAgainstSmall(QStringLiteral("7a. Viewer's listing on the server (count and first page)"), listingOnce);
+    judgeLargeAgainstSmall(QStringLiteral("7b. Score viewer shown with its first rows, on the server"), showViewer);
 
     const auto appendOnServer = [&](const QString &setting, const QString &database, int rows) {
         ScoreStore store{ServerSetting::fromText(setting)};
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = store.AppendScore(QStringLiteral("L'Ours"), QStringLiteral("Petit"), 57, 20, 10);
-        const double ms = msSince(timer);
-        if (!ok)
-            fatal(store.errorMessage());
+        const double ms = timedAppend(store);
         trimServerTable(server, database, rows);
         return ms;
     };

@@ -59,11 +59,6 @@ int main(int argc, char *argv[])
         floor.move(screen->availableGeometry().center() - floor.rect().center());
     floor.show();
     const QPoint global = floor.mapToGlobal(floor.rect().center());
-    probe.announce(QStringLiteral("window=%1 size=%2x%3 x=%4 y=%5")
-                       .arg(floor.winId())
-                       .arg(floor.width())
-                       .arg(floor.height())
-                       .arg(global.x())
-                       .arg(global.y()));
+    probe.announce(&floor, global);
     return app.exec();
 }

@@ -54,11 +54,6 @@ int main(int argc, char *argv[])
     const QPoint at = opening ? QPoint(cell / 2, cell / 2) : QPoint(5 * cell + cell / 2, cell + cell / 2);
     form.show();
     const QPoint global = board->mapToGlobal(at);
-    probe.announce(QStringLiteral("window=%1 size=%2x%3 x=%4 y=%5")
-                       .arg(form.winId())
-                       .arg(form.width())
-                       .arg(form.height())
-                       .arg(global.x())
-                       .arg(global.y()));
+    probe.announce(&form, global);
     return app.exec();
 }

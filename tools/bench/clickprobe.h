@@ -33,8 +33,17 @@ public:
         connect(&m_input, &QSocketNotifier::activated, this, [this] { readCommands(); });
     }
 
-    // Written once the window has painted for the first time.
-    void announce(const QString &line) { m_announce = line; }
+    // Written once the window has painted for the first time: the window's
+    // id and size, and the point of the screen where the click goes.
+    void announce(const QWidget *window, const QPoint &click)
+    {
+        m_announce = QStringLiteral("window=%1 size=%2x%3 x=%4 y=%5")
+                         .arg(window->winId())
+                         .arg(window->width())
+                         .arg(window->height())
+                         .arg(click.x())
+                         .arg(click.y());
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
