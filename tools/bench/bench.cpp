@@ -1035,10 +1035,10 @@ private:
 
 void clickToPixels(int rounds, const QDir &sourceDir)
 {
-    const QString titleA = QStringLiteral("7a. Click to pixels on the X server: one covered cell opened, 20 x 10 board");
+    const QString titleA = QStringLiteral("6a. Click to pixels on the X server: one covered cell opened, 20 x 10 board");
     const QString titleB =
-        QStringLiteral("7b. Click to pixels on the X server: a whole opening, 100 x 100 board in a 1280 x 1024 window");
-    const QString titleC = QStringLiteral("7c. Click to idle on the X server: a click on an open cell (the bell)");
+        QStringLiteral("6b. Click to pixels on the X server: a whole opening, 100 x 100 board in a 1280 x 1024 window");
+    const QString titleC = QStringLiteral("6c. Click to idle on the X server: a click on an open cell (the bell)");
     QString why;
     xclick::Driver driver;
     std::string error;
