@@ -2,6 +2,7 @@
 #include "boardaccessible.h"
 
 #include "boardarea.h"
+#include "nextpass.h"
 
 #include "board/tileset.h"
 #include "field/minefield.h"
@@ -123,13 +124,10 @@ public:
         // Carried by the board widget: gone with it, and only for a cell
         // that the board still has when it runs.
         const auto later = [area, column, row](auto &&work) {
-            QMetaObject::invokeMethod(
-                area,
-                [area, column, row, work] {
-                    if (column < area->field().usedColumns() && row < area->field().usedRows())
-                        work(area, column, row);
-                },
-                Qt::QueuedConnection);
+            runInNextPass(area, [area, column, row, work] {
+                if (column < area->field().usedColumns() && row < area->field().usedRows())
+                    work(area, column, row);
+            });
         };
         if (name == BoardAccessible::OpenAction)
             later([](BoardArea *a, int c, int r) { a->releaseAtCentre(MineField::LeftButton, c, r); });

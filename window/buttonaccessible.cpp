@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "buttonaccessible.h"
 
+#include "nextpass.h"
 #include "showncaption.h"
 
 #include <QAbstractButton>
@@ -101,13 +102,10 @@ void ButtonAccessible::doAction(const QString &actionName)
         return;
     // As a click, in the next pass of the event loop; by then the button may
     // be gone or disabled, and is then left alone.
-    QMetaObject::invokeMethod(
-        button(),
-        [button = QPointer<QAbstractButton>(button())] {
-            if (button && button->isEnabled())
-                button->click();
-        },
-        Qt::QueuedConnection);
+    runInNextPass(button(), [button = QPointer<QAbstractButton>(button())] {
+        if (button && button->isEnabled())
+            button->click();
+    });
 }
 
 QStringList ButtonAccessible::keyBindingsForAction(const QString &actionName) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menuitemaccessible.h"
 
+#include "nextpass.h"
 #include "showncaption.h"
 
 #include <QAction>
@@ -138,15 +139,12 @@ void MenuItemAccessible::doAction(const QString &actionName)
     // next pass of the event loop (it may open a modal dialog).
     QMenu *menu = m_menu.data();
     QAction *action = m_action.data();
-    QMetaObject::invokeMethod(
-        action,
-        [menu = QPointer<QMenu>(menu), action] {
-            if (menu && menu->isVisible())
-                menu->hide();
-            if (action->isEnabled())
-                action->trigger();
-        },
-        Qt::QueuedConnection);
+    runInNextPass(action, [menu = QPointer<QMenu>(menu), action] {
+        if (menu && menu->isVisible())
+            menu->hide();
+        if (action->isEnabled())
+            action->trigger();
+    });
 }
 
 QStringList MenuItemAccessible::keyBindingsForAction(const QString &actionName) const

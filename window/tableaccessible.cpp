@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableaccessible.h"
 
+#include "nextpass.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -395,29 +397,26 @@ void TableCellAccessible::doAction(const QString &actionName)
     if (actionName != toggleAction() || !isValid())
         return;
     // Selected or unselected by the table's rules, in the next pass.
-    QMetaObject::invokeMethod(
-        m_view.data(),
-        [view = m_view, index = m_index] {
-            if (!view || !index.isValid())
-                return;
-            auto *table = dynamic_cast<TableAccessible *>(QAccessible::queryAccessibleInterface(view.data()));
-            if (!table)
-                return;
-            const bool rows = view->selectionBehavior() == QAbstractItemView::SelectRows;
-            const bool columns = view->selectionBehavior() == QAbstractItemView::SelectColumns;
-            const bool selected = view->selectionModel() && view->selectionModel()->isSelected(index);
-            if (rows)
-                selected ? table->unselectRow(index.row()) : table->selectRow(index.row());
-            else if (columns)
-                selected ? table->unselectColumn(index.column()) : table->selectColumn(index.column());
-            else if (view->selectionModel() && view->selectionMode() != QAbstractItemView::NoSelection) {
-                if (!selected && view->selectionMode() == QAbstractItemView::SingleSelection)
-                    view->clearSelection();
-                view->selectionModel()->select(index, selected ? QItemSelectionModel::Deselect
-                                                               : QItemSelectionModel::Select);
-            }
-        },
-        Qt::QueuedConnection);
+    runInNextPass(m_view.data(), [view = m_view, index = m_index] {
+        if (!view || !index.isValid())
+            return;
+        auto *table = dynamic_cast<TableAccessible *>(QAccessible::queryAccessibleInterface(view.data()));
+        if (!table)
+            return;
+        const bool rows = view->selectionBehavior() == QAbstractItemView::SelectRows;
+        const bool columns = view->selectionBehavior() == QAbstractItemView::SelectColumns;
+        const bool selected = view->selectionModel() && view->selectionModel()->isSelected(index);
+        if (rows)
+            selected ? table->unselectRow(index.row()) : table->selectRow(index.row());
+        else if (columns)
+            selected ? table->unselectColumn(index.column()) : table->selectColumn(index.column());
+        else if (view->selectionModel() && view->selectionMode() != QAbstractItemView::NoSelection) {
+            if (!selected && view->selectionMode() == QAbstractItemView::SingleSelection)
+                view->clearSelection();
+            view->selectionModel()->select(index, selected ? QItemSelectionModel::Deselect
+                                                           : QItemSelectionModel::Select);
+        }
+    });
 }
 
 // ---- a header
