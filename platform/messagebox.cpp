@@ -19,8 +19,10 @@ namespace {
 // box shows the icons its first box of that button was given instead.
 QHash<int, QIcon> *keptIcons = nullptr;
 
-void shareButtonIcons(QMessageBox &box)
+// Gives the box its standard buttons, with the icons kept for them.
+void setStandardButtons(QMessageBox &box, QMessageBox::StandardButtons buttons)
 {
+    box.setStandardButtons(buttons);
     if (!keptIcons) {
         keptIcons = new QHash<int, QIcon>;
         // Gone with the application, before the toolkit's pictures are.
@@ -52,14 +54,12 @@ MessageAnswer MessageBoxes::show(const MessageRequest &request)
     if (!request.details.isEmpty())
         box.setDetailedText(request.details);
     if (request.buttons == MessageRequest::Buttons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        shareButtonIcons(box);
+        setStandardButtons(box, QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    shareButtonIcons(box);
+    setStandardButtons(box, QMessageBox::Ok);
     box.exec();
     return MessageAnswer::Ok;
 }
